@@ -3,22 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/platform.h"
+#include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/clock.h"
 #include "virtual_pc/core/io_bus.h"
 #include "virtual_pc/core/pci_bus.h"
 
 namespace vpc {
-
-// A machine description that cannot be used: names the file, the key and the
-// problem in one line.
-class DescriptionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Thrown by Process::Exit to unwind to the host's main (never caught by
 // program code).

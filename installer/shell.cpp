@@ -1,0 +1,4 @@
+// Placeholder until the installer shell lands.
+#include "installer/program_entry.h"
+
+int ParvosetMain(int, char**) { return 0; }

@@ -1,0 +1,33 @@
+// The PCI LAN board model: a DP8390-style controller with a 93C46 serial
+// EEPROM behind a PCI function, and its cable.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "virtual_pc/core/device_context.h"
+#include "virtual_pc/core/snapshot.h"
+
+namespace lan_board {
+
+struct BoardDescription;  // the board's part of the machine description
+
+// Parses one entry of the machine description's "boards" list. `where` names
+// it in messages (e.g. "machine.json: boards[1]"); a bad entry throws
+// vpc::DescriptionError naming the key and the problem.
+std::shared_ptr<const BoardDescription> ParseBoardDescription(
+    const nlohmann::json& entry, const std::string& where);
+
+class LanBoard : public vpc::SnapshotPart {
+ public:
+  ~LanBoard() override = default;
+};
+
+// Builds board number `index` (0 first) of the machine, attached to the PCI
+// bus, the I/O bus and its interrupt line; its EEPROM contents come from the
+// persistent store when saved there before.
+std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description,
+                                         int index, vpc::DeviceContext& context);
+
+}  // namespace lan_board

@@ -1,0 +1,2 @@
+// Placeholder until the machine assembly lands.
+#include "virtual_pc/machine/machine.h"
