@@ -1,0 +1,4 @@
+// The Run Diagnostics menu the main menu reaches.
+#pragma once
+
+void RunDiagnosticsMenu();
