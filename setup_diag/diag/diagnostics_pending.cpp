@@ -6,5 +6,8 @@
 void RunDiagnosticsMenu() {}
 bool BeginTestLog() { return true; }
 void LogMechanism(uint16_t) {}
-void FinishTestLog() { platform::GetProcess().Exit(0); }
+void FinishTestLog() {
+  platform::GetProcess().Exit(0);
+  __builtin_unreachable();
+}
 void CloseTestLogAtExit() {}
