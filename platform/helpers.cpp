@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include <cstdlib>
+
 namespace platform {
 
 void WaitForKey() {
@@ -34,6 +36,11 @@ void WaitTicks(uint16_t n) {
   const uint16_t start = TickCount16();
   while (TicksSince(start) <= n) {
   }
+}
+
+void EndProgram(uint8_t status) {
+  GetProcess().Exit(status);
+  std::abort();  // Exit never returns; this only tells the compiler so
 }
 
 }  // namespace platform

@@ -21,5 +21,7 @@ void WaitTicks(uint16_t n);
 // The unsigned 16-bit tick difference every tick limit of the programs uses.
 uint16_t TicksSince(uint16_t start);
 uint16_t TickCount16();
+// Ends the program with a status through the bound Process service.
+[[noreturn]] void EndProgram(uint8_t status);
 
 }  // namespace platform
