@@ -8,10 +8,9 @@
 
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/core/snapshot.h"
+#include "virtual_pc/lan_board/board_description.h"
 
 namespace lan_board {
-
-struct BoardDescription;  // the board's part of the machine description
 
 // Parses one entry of the machine description's "boards" list. `where` names
 // it in messages (e.g. "machine.json: boards[1]"); a bad entry throws

@@ -1,0 +1,208 @@
+#include "virtual_pc/lan_board/board_description.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+#include "virtual_pc/core/description_error.h"
+
+namespace lan_board {
+namespace {
+
+[[noreturn]] void Fail(const std::string& where, const std::string& key,
+                       const std::string& problem) {
+  throw vpc::DescriptionError(where + ": \"" + key + "\": " + problem);
+}
+
+// Numbers may be JSON numbers or strings such as "0x6100" or "768".
+uint64_t ReadNumber(const nlohmann::json& value, const std::string& where,
+                    const std::string& key, uint64_t maximum) {
+  uint64_t number = 0;
+  if (value.is_number_unsigned()) {
+    number = value.get<uint64_t>();
+  } else if (value.is_number_integer()) {
+    Fail(where, key, "must not be negative");
+  } else if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 16) Fail(where, key, "is not a number: \"" + text + "\"");
+    for (char c : digits) {
+      const bool ok = hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                          : (c >= '0' && c <= '9');
+      if (!ok) Fail(where, key, "is not a number: \"" + text + "\"");
+    }
+    errno = 0;
+    number = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+    if (errno != 0) Fail(where, key, "is out of range: \"" + text + "\"");
+  } else {
+    Fail(where, key, "must be a number");
+  }
+  if (number > maximum) {
+    Fail(where, key, "is out of range (at most " + std::to_string(maximum) + ")");
+  }
+  return number;
+}
+
+std::string ReadString(const nlohmann::json& value, const std::string& where,
+                       const std::string& key) {
+  if (!value.is_string()) Fail(where, key, "must be a string");
+  return value.get<std::string>();
+}
+
+void RejectUnknownKeys(const nlohmann::json& object, const std::set<std::string>& known,
+                       const std::string& where, const std::string& prefix) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (!known.contains(it.key())) Fail(where, prefix + it.key(), "unknown key");
+  }
+}
+
+const nlohmann::json& RequireObject(const nlohmann::json& value, const std::string& where,
+                                    const std::string& key) {
+  if (!value.is_object()) Fail(where, key, "must be an object");
+  return value;
+}
+
+std::array<uint8_t, 6> ParseNodeId(const std::string& text, const std::string& where) {
+  // Six two-digit hexadecimal bytes separated by colons.
+  std::array<uint8_t, 6> id{};
+  if (text.size() != 17) Fail(where, "node_id", "must look like \"00:20:18:12:34:56\"");
+  for (size_t i = 0; i < 6; ++i) {
+    const char hi = text[3 * i];
+    const char lo = text[3 * i + 1];
+    if (!std::isxdigit(static_cast<unsigned char>(hi)) ||
+        !std::isxdigit(static_cast<unsigned char>(lo)) || (i < 5 && text[3 * i + 2] != ':')) {
+      Fail(where, "node_id", "must look like \"00:20:18:12:34:56\"");
+    }
+    id[i] = static_cast<uint8_t>(std::stoul(text.substr(3 * i, 2), nullptr, 16));
+  }
+  return id;
+}
+
+void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFaults& faults) {
+  RequireObject(object, where, "faults");
+  RejectUnknownKeys(object,
+                    {"eeprom", "reset", "stuck_bit", "ram_bit", "crc", "address_filter", "wire"},
+                    where, "faults.");
+  if (object.contains("eeprom")) {
+    const std::string v = ReadString(object["eeprom"], where, "faults.eeprom");
+    if (v == "absent") faults.eeprom = EepromFault::kAbsent;
+    else if (v == "do_low") faults.eeprom = EepromFault::kDataOutLow;
+    else if (v == "no_write") faults.eeprom = EepromFault::kNoWrite;
+    else Fail(where, "faults.eeprom", "must be \"absent\", \"do_low\" or \"no_write\"");
+  }
+  if (object.contains("reset")) {
+    if (ReadString(object["reset"], where, "faults.reset") != "never") {
+      Fail(where, "faults.reset", "must be \"never\"");
+    }
+    faults.resetNever = true;
+  }
+  if (object.contains("stuck_bit")) {
+    const auto& s = RequireObject(object["stuck_bit"], where, "faults.stuck_bit");
+    RejectUnknownKeys(s, {"page", "offset", "mask"}, where, "faults.stuck_bit.");
+    for (const char* k : {"page", "offset", "mask"}) {
+      if (!s.contains(k)) Fail(where, std::string("faults.stuck_bit.") + k, "missing");
+    }
+    faults.stuckBit = RegisterBitFault{
+        static_cast<uint8_t>(ReadNumber(s["page"], where, "faults.stuck_bit.page", 3)),
+        static_cast<uint8_t>(ReadNumber(s["offset"], where, "faults.stuck_bit.offset", 0x0F)),
+        static_cast<uint8_t>(ReadNumber(s["mask"], where, "faults.stuck_bit.mask", 0xFF))};
+  }
+  if (object.contains("ram_bit")) {
+    const auto& r = RequireObject(object["ram_bit"], where, "faults.ram_bit");
+    RejectUnknownKeys(r, {"address", "mask"}, where, "faults.ram_bit.");
+    for (const char* k : {"address", "mask"}) {
+      if (!r.contains(k)) Fail(where, std::string("faults.ram_bit.") + k, "missing");
+    }
+    faults.ramBit = RamBitFault{
+        static_cast<uint16_t>(ReadNumber(r["address"], where, "faults.ram_bit.address", 0x7FFF)),
+        static_cast<uint8_t>(ReadNumber(r["mask"], where, "faults.ram_bit.mask", 0xFF))};
+  }
+  if (object.contains("crc")) {
+    if (ReadString(object["crc"], where, "faults.crc") != "broken") {
+      Fail(where, "faults.crc", "must be \"broken\"");
+    }
+    faults.crcBroken = true;
+  }
+  if (object.contains("address_filter")) {
+    if (ReadString(object["address_filter"], where, "faults.address_filter") != "broken") {
+      Fail(where, "faults.address_filter", "must be \"broken\"");
+    }
+    faults.addressFilterBroken = true;
+  }
+  if (object.contains("wire")) {
+    const auto& w = RequireObject(object["wire"], where, "faults.wire");
+    RejectUnknownKeys(w, {"drop_every", "damage_every"}, where, "faults.wire.");
+    const uint64_t max = std::numeric_limits<uint32_t>::max();
+    if (w.contains("drop_every")) {
+      faults.wire.dropEvery =
+          static_cast<uint32_t>(ReadNumber(w["drop_every"], where, "faults.wire.drop_every", max));
+    }
+    if (w.contains("damage_every")) {
+      faults.wire.damageEvery = static_cast<uint32_t>(
+          ReadNumber(w["damage_every"], where, "faults.wire.damage_every", max));
+    }
+  }
+}
+
+}  // namespace
+
+BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where) {
+  if (!entry.is_object()) throw vpc::DescriptionError(where + ": must be an object");
+  RejectUnknownKeys(entry, {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "faults"},
+                    where, "");
+  BoardDescription d;
+  if (!entry.contains("io_base")) Fail(where, "io_base", "missing");
+  if (!entry.contains("irq")) Fail(where, "irq", "missing");
+  d.ioBase = static_cast<uint16_t>(ReadNumber(entry["io_base"], where, "io_base", 0xFFFF));
+  if (d.ioBase & 0x1F) Fail(where, "io_base", "must be a multiple of 20h (32 ports)");
+  d.irq = static_cast<uint8_t>(ReadNumber(entry["irq"], where, "irq", 0xFF));
+  if (entry.contains("node_id")) {
+    d.nodeId = ParseNodeId(ReadString(entry["node_id"], where, "node_id"), where);
+  }
+  if (entry.contains("eeprom")) {
+    const auto& words = entry["eeprom"];
+    if (!words.is_array()) Fail(where, "eeprom", "must be a list of words");
+    if (words.size() > 64) Fail(where, "eeprom", "holds at most 64 words");
+    for (size_t i = 0; i < words.size(); ++i) {
+      d.eepromWords.push_back(static_cast<uint16_t>(
+          ReadNumber(words[i], where, "eeprom[" + std::to_string(i) + "]", 0xFFFF)));
+    }
+  }
+  if (entry.contains("cable")) {
+    const std::string v = ReadString(entry["cable"], where, "cable");
+    if (v == "ok") d.cable = CableState::kOk;
+    else if (v == "none") d.cable = CableState::kNone;
+    else if (v == "collisions") d.cable = CableState::kCollisions;
+    else Fail(where, "cable", "must be \"ok\", \"none\" or \"collisions\"");
+  }
+  if (entry.contains("segment")) {
+    d.segment = ReadString(entry["segment"], where, "segment");
+    if (d.segment.empty()) Fail(where, "segment", "must not be empty");
+  }
+  if (entry.contains("faults")) ParseFaults(entry["faults"], where, d.faults);
+  return d;
+}
+
+std::array<uint8_t, 6> DefaultNodeId(int index) {
+  return {0x02, 0x00, 0x4C, 0x50, static_cast<uint8_t>((index >> 8) & 0xFF),
+          static_cast<uint8_t>((index + 1) & 0xFF)};
+}
+
+std::array<uint16_t, 64> NewEepromWords(const BoardDescription& description, int index) {
+  std::array<uint16_t, 64> words;
+  words.fill(0xFFFF);
+  const std::array<uint8_t, 6> id = description.nodeId.value_or(DefaultNodeId(index));
+  words[0] = 0x0000;
+  for (int i = 0; i < 3; ++i) {
+    words[1 + i] = static_cast<uint16_t>(id[2 * i] | id[2 * i + 1] << 8);
+  }
+  for (size_t i = 0; i < description.eepromWords.size(); ++i) {
+    words[i] = description.eepromWords[i];
+  }
+  return words;
+}
+
+}  // namespace lan_board
