@@ -1,0 +1,5 @@
+#include "setup_diag/flow/run_flags.h"
+
+uint16_t InstallerMode = 0;
+uint16_t TestAndLogMode = 0;
+uint16_t PciMechanism = kNoPciBios;
