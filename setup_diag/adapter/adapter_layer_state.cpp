@@ -1,0 +1,3 @@
+#include "setup_diag/adapter/adapter_layer_state.h"
+
+AdapterLayerState adapterLayer = {};
