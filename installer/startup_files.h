@@ -1,0 +1,22 @@
+// The start-up files an installation writes: the NetWare client's
+// StartNet.bat, the protocol.ini edit, and the changes to C:'s autoexec.bat
+// and config.sys. A file the user already has is rewritten only after its
+// backup has really been made.
+#pragma once
+
+namespace parvoset {
+
+enum class ClientShell { kNetx, kVlm };
+
+void WriteStartNet(const char* target, ClientShell shell);
+// Edits target\Protocol.Ini, keeping the previous one as Protocol.Bak.
+void EditProtocolIni(const char* target);
+// Puts a call of target\StartNet.bat first in c:\autoexec.bat.
+void ChangeAutoexec(const char* target);
+// Appends the line to c:\config.sys (after the old lines, if any).
+void ChangeConfigSys(const char* line);
+
+// Whether a file of that name exists (any attributes).
+bool FileExists(const char* path);
+
+}  // namespace parvoset
