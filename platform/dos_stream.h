@@ -56,12 +56,17 @@ class DosStream {
   bool FillBuffer();
   bool FlushBuffer();
   bool PutRaw(uint8_t byte);
+  int GetRaw();
+  // The buffer serves one direction at a time; these hand it over.
+  bool SwitchToReading();
+  bool SwitchToWriting();
 
   DosHandle handle_ = 0;
   bool open_ = false;
   bool text_ = false;
   bool readable_ = false;
   bool writable_ = false;
+  bool append_ = false;  // every write goes to the end of the file
   bool atEnd_ = false;
   bool lastWasRead_ = false;
   int error_ = 0;

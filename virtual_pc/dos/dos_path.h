@@ -16,6 +16,7 @@ struct ParsedPath {
   int drive = -1;  // 0 = A; -1: none given
   bool fromRoot = false;
   std::vector<std::string> components;  // as written, "." and ".." included
+  bool trailingSeparator = false;        // "C:\SUB\": nothing after the last
 };
 
 // The longest path DOS accepts, without its terminator.

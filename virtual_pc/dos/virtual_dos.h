@@ -116,16 +116,28 @@ class VirtualDos : public platform::DosFiles, public SnapshotPart {
     bool exists = false;
     bool isDirectory = false;
     bool isRoot = false;  // the path names the drive's root itself
+    // The name is free for DOS but its host slot holds something DOS cannot
+    // use (a link, a device node): nothing may be created there.
+    bool blocked = false;
   };
   enum class LastName { kPlain, kPattern };
 
-  uint16_t Resolve(const char* dosPath, LastName lastName,
-                   Resolved* out) const;
-  uint16_t OpenDirectory(int drive, const DosDirectory& directory,
-                         Fd* out) const;
-  uint16_t ParseFor(const char* dosPath, LastName lastName,
-                    ParsedPath* parsed, int* drive) const;
+  // kDosOk with the parent folder open, or the error of the path itself
+  // (kDosInvalidDrive, kDosPathNotFound; kDosFileNotFound for a last name
+  // DOS refuses, kDosAccessDenied for a device name). A missing last
+  // component is no error: `exists` tells. hostPath receives the host path.
+  uint16_t Resolve(const char* dosPath, LastName lastName, Resolved* out,
+                   std::string* hostPath = nullptr) const;
+  uint16_t OpenDirectory(int drive, const DosDirectory& directory, Fd* out,
+                         std::string* hostPath = nullptr) const;
+  uint16_t ParseFor(const char* dosPath, ParsedPath* parsed, int* drive) const;
   OpenFile* FileFor(platform::DosHandle handle);
+  uint16_t Adopt(Fd fd, bool readable, bool writable,
+                 platform::DosHandle* handle);
+  bool HandlesFull() const;
+  // Carries the hidden/system attributes of a renamed entry (and of
+  // everything below a renamed directory) over to its new name.
+  void MoveAttributes(const std::string& from, const std::string& to);
   uint8_t ExtraAttributes(int drive, const DosDirectory& parent,
                           const std::string& name) const;
   std::string AttributeKey(int drive, const DosDirectory& parent,
