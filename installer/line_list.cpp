@@ -58,25 +58,6 @@ class ChunkReader {
 
 }  // namespace
 
-void SplitChunks(const char* text, size_t size, int chunkLength,
-                 void (*emit)(void*, const char*, int, bool), void* context) {
-  size_t at = 0;
-  while (at < size) {
-    int length = 0;
-    bool lineFeed = false;
-    const size_t start = at;
-    while (at < size && text[at] != '\n' && length < chunkLength) {
-      ++at;
-      ++length;
-    }
-    if (at < size && text[at] == '\n') {
-      lineFeed = true;
-      ++at;
-    }
-    emit(context, text + start, length, lineFeed);
-  }
-}
-
 LoadResult LoadLineList(const char* path, int chunkLength, int width,
                         LineList& list) {
   list.Release();

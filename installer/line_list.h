@@ -29,12 +29,4 @@ struct LineList {
 LoadResult LoadLineList(const char* path, int chunkLength, int width,
                         LineList& list);
 
-// Splits `text` the way LoadLineList splits a file: calls emit(context,
-// chunk, length, endsWithLineFeed) for every chunk. Exposed for its callers
-// that work on text already in memory.
-void SplitChunks(const char* text, size_t size, int chunkLength,
-                 void (*emit)(void* context, const char* chunk, int length,
-                              bool lineFeed),
-                 void* context);
-
 }  // namespace parvoset
