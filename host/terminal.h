@@ -2,20 +2,20 @@
 // turns the terminal's key presses into PC keys.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "host/terminal_keys.h"
 #include "platform/video.h"
 
 namespace host {
 
-// A PC key as the BIOS keyboard buffer holds it: character (00h for an
-// extended key) and scan code.
-struct PcKey {
-  uint8_t character;
-  uint8_t scanCode;
-};
-
 class Terminal {
  public:
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
   // Takes over the terminal (ncurses, wide characters). Installs handlers so
   // that the terminal is restored on every way out, signals and crashes too.
   // Returns false when standard input or output is not a terminal.
@@ -33,13 +33,22 @@ class Terminal {
   // Forces the next Present to redraw everything (after Resume).
   void Invalidate();
 
-  // Waits up to timeoutMs (0: does not wait) for terminal input, decodes it
-  // and returns the number of keys stored in keys (at most maxKeys).
-  // *powerOff becomes true when the emergency key was pressed.
+  // Waits up to timeoutMs (0: does not wait; negative: until a key comes)
+  // for terminal input, decodes it and returns the number of keys stored in
+  // keys (at most maxKeys). *powerOff is set: true when the emergency key
+  // (Ctrl-]) was pressed or the terminal has gone away. Keys pressed after
+  // the emergency key are kept for a later call.
   int ReadKeys(int timeoutMs, PcKey* keys, int maxKeys, bool* powerOff);
 
-  // The file descriptor to poll for input (standard input).
+  // The file descriptor to poll for input: it becomes readable when a key
+  // may be there (standard input has bytes, input is left over from the last
+  // ReadKeys) and when the terminal was resized; ReadKeys then handles it.
+  // Standard input while the terminal is not open.
   int InputDescriptor() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace host

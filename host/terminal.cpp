@@ -1,0 +1,325 @@
+#include "host/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/terminal_screen.h"
+#include "host/terminal_signals.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInputFd = STDIN_FILENO;
+constexpr int kOutputFd = STDOUT_FILENO;
+// Cancels an escape sequence the terminal may be in the middle of.
+constexpr char kCancelSequence = 0x18;
+
+// The terminal that is open, for the exit handler.
+Terminal* g_openTerminal = nullptr;
+bool g_exitHandlerRegistered = false;
+
+void CloseOpenTerminalAtExit() {
+  if (g_openTerminal != nullptr) g_openTerminal->Close();
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// What the crash handlers send to undo curses: plain attributes, the cursor
+// on the bottom line and visible, out of the alternate screen.
+std::string ResetBytes() {
+  std::string bytes(1, kCancelSequence);
+  bytes += Capability("sgr0");
+  const std::string move = Capability("cup");
+  if (!move.empty()) {
+    const char* bottom = tiparm(move.c_str(), LINES > 0 ? LINES - 1 : 0, 0);
+    if (bottom != nullptr) bytes += bottom;
+  }
+  bytes += Capability("cnorm");
+  bytes += Capability("rmcup");
+  return bytes;
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+struct Terminal::State {
+  bool open = false;
+  bool suspended = false;
+  SCREEN* screen = nullptr;
+  termios shellModes{};
+  std::string savedLocale;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  int epollFd = -1;
+  TerminalScreen view;
+
+  std::vector<uint8_t> input;  // bytes read and not yet decoded
+  Clock::time_point lastByte{};
+  bool hungUp = false;
+
+  void ReleaseDescriptors();
+  void HandleResize(bool force);
+  void DrainWake();
+  void Wake();
+  void ReadAvailable();
+  void WaitForInput(int timeoutMs);
+  int DecodeInput(PcKey* keys, int maxKeys, bool* powerOff);
+};
+
+void Terminal::State::ReleaseDescriptors() {
+  for (int* fd : {&epollFd, &wakeRead, &wakeWrite}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+void Terminal::State::HandleResize(bool force) {
+  if (!TakeResizeSignal() && !force) return;
+  winsize size{};
+  if (ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  view.Redraw();
+}
+
+void Terminal::State::DrainWake() {
+  char bytes[64];
+  while (read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void Terminal::State::Wake() {
+  const char byte = 'k';
+  [[maybe_unused]] const ssize_t ignored = write(wakeWrite, &byte, 1);
+}
+
+void Terminal::State::ReadAvailable() {
+  for (;;) {
+    pollfd ready{kInputFd, POLLIN, 0};
+    const int polled = poll(&ready, 1, 0);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return;
+    if (!(ready.revents & POLLIN)) {
+      if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = true;
+      return;
+    }
+    uint8_t bytes[256];
+    const ssize_t count = read(kInputFd, bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp = true;
+      return;
+    }
+    input.insert(input.end(), bytes, bytes + count);
+    lastByte = Clock::now();
+    if (static_cast<size_t>(count) < sizeof bytes) return;
+  }
+}
+
+void Terminal::State::WaitForInput(int timeoutMs) {
+  pollfd ready[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  if (poll(ready, 2, timeoutMs) > 0 && (ready[1].revents & POLLIN)) DrainWake();
+}
+
+int Terminal::State::DecodeInput(PcKey* keys, int maxKeys, bool* powerOff) {
+  const bool moreMayFollow = Clock::now() - lastByte < std::chrono::milliseconds(kEscapeDelayMs);
+  size_t used = 0;
+  int count = 0;
+  while (count < maxKeys && !*powerOff) {
+    const DecodedKey decoded = DecodeKey(input.data() + used, input.size() - used, moreMayFollow);
+    if (decoded.input == KeyInput::kNeedMore) break;
+    used += decoded.consumed;
+    if (decoded.input == KeyInput::kKey) keys[count++] = decoded.key;
+    if (decoded.input == KeyInput::kPowerOff) *powerOff = true;
+  }
+  input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(used));
+  return count;
+}
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {}
+
+Terminal::~Terminal() { Close(); }
+
+bool Terminal::Open() {
+  State& s = *state_;
+  if (s.open) return true;
+  if (!isatty(kInputFd) || !isatty(kOutputFd)) return false;
+  if (tcgetattr(kOutputFd, &s.shellModes) != 0) return false;
+
+  // The glyphs go out as UTF-8; without a UTF-8 locale curses cannot send them.
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  s.savedLocale = locale != nullptr ? locale : "C";
+  std::setlocale(LC_CTYPE, "");
+  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  s.wakeRead = wake[0];
+  s.wakeWrite = wake[1];
+  s.epollFd = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event watch{};
+  watch.events = EPOLLIN;
+  bool watching = s.epollFd >= 0;
+  for (const int fd : {kInputFd, s.wakeRead}) {
+    watch.data.fd = fd;
+    watching = watching && epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &watch) == 0;
+  }
+  if (!watching) {
+    s.ReleaseDescriptors();
+    std::setlocale(LC_CTYPE, s.savedLocale.c_str());
+    return false;
+  }
+
+  InstallTerminalSignals(kOutputFd, s.shellModes, s.wakeWrite);
+  std::fflush(stdout);
+  s.screen = newterm(nullptr, stdout, stdin);
+  if (s.screen == nullptr) {
+    RemoveTerminalSignals();
+    tcsetattr(kOutputFd, TCSANOW, &s.shellModes);
+    s.ReleaseDescriptors();
+    std::setlocale(LC_CTYPE, s.savedLocale.c_str());
+    return false;
+  }
+  set_term(s.screen);
+  raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are the DOS program's keys
+  noecho();
+  nonl();
+  // Enter must arrive as CR, whatever the terminal's input translation was.
+  termios modes{};
+  if (tcgetattr(kOutputFd, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+    tcsetattr(kOutputFd, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  SetTerminalResetBytes(ResetBytes());
+  s.input.clear();
+  s.hungUp = false;
+  s.view.Start();
+  s.view.Redraw();
+  s.open = true;
+  s.suspended = false;
+  g_openTerminal = this;
+  if (!g_exitHandlerRegistered) {
+    g_exitHandlerRegistered = std::atexit(CloseOpenTerminalAtExit) == 0;
+  }
+  return true;
+}
+
+void Terminal::Close() {
+  State& s = *state_;
+  if (!s.open) return;
+  s.open = false;
+  if (g_openTerminal == this) g_openTerminal = nullptr;
+  if (!s.suspended) endwin();
+  s.suspended = false;
+  delscreen(s.screen);
+  s.screen = nullptr;
+  RemoveTerminalSignals();
+  // Exactly the shell's modes, so that what the program printed comes out
+  // as it would have without us.
+  tcsetattr(kOutputFd, TCSADRAIN, &s.shellModes);
+  s.ReleaseDescriptors();
+  std::setlocale(LC_CTYPE, s.savedLocale.c_str());
+}
+
+void Terminal::Suspend() {
+  State& s = *state_;
+  if (!s.open || s.suspended) return;
+  endwin();
+  ArmTerminalRestore(false);
+  s.suspended = true;
+}
+
+void Terminal::Resume() {
+  State& s = *state_;
+  if (!s.open || !s.suspended) return;
+  s.suspended = false;
+  ArmTerminalRestore(true);
+  reset_prog_mode();
+  // The other program may have left the terminal at another size.
+  s.HandleResize(true);
+}
+
+void Terminal::Present(const uint8_t* cells, bool monochrome,
+                       const platform::CursorState& cursor) {
+  State& s = *state_;
+  if (!s.open || s.suspended) return;
+  s.HandleResize(false);
+  s.view.Present(cells, monochrome, cursor);
+}
+
+void Terminal::Invalidate() {
+  State& s = *state_;
+  if (s.open) s.view.Invalidate();
+}
+
+int Terminal::ReadKeys(int timeoutMs, PcKey* keys, int maxKeys, bool* powerOff) {
+  State& s = *state_;
+  bool stop = false;
+  int count = 0;
+  if (s.open && !s.suspended) {
+    s.HandleResize(false);
+    s.DrainWake();
+    const bool forever = timeoutMs < 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (;;) {
+      s.ReadAvailable();
+      count += s.DecodeInput(keys + count, maxKeys - count, &stop);
+      if (s.hungUp && s.input.empty()) stop = true;
+      if (stop || count == maxKeys) break;
+      // What is left is the start of a sequence: wait for its rest, however
+      // short the caller's timeout, so that it is never left lying here.
+      const bool partial = !s.input.empty();
+      if (partial) {
+        s.WaitForInput(MillisecondsUntil(s.lastByte + std::chrono::milliseconds(kEscapeDelayMs)));
+      } else if (count > 0 || (!forever && Clock::now() >= deadline)) {
+        break;
+      } else {
+        s.WaitForInput(forever ? -1 : MillisecondsUntil(deadline));
+      }
+      s.HandleResize(false);
+    }
+    // Keys beyond maxKeys wait here; keep the descriptor readable for them.
+    if (!s.input.empty()) s.Wake();
+  }
+  if (powerOff != nullptr) *powerOff = stop;
+  return count;
+}
+
+int Terminal::InputDescriptor() const {
+  const State& s = *state_;
+  return s.open ? s.epollFd : kInputFd;
+}
+
+}  // namespace host

@@ -1,0 +1,155 @@
+#include "host/terminal_screen.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+constexpr int kRowBytes = kScreenColumns * 2;
+
+attr_t CursesAttributes(const CellLook& look) {
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.blink) attributes |= A_BLINK;
+  if (look.underline) attributes |= A_UNDERLINE;
+  if (look.reverse) attributes |= A_REVERSE;
+  return attributes;
+}
+
+}  // namespace
+
+void TerminalScreen::Start() {
+  depth_ = ColourDepth::kNone;
+  pairLimit_ = 0;
+  if (has_colors() && start_color() == OK) {
+    pairLimit_ = std::min(COLOR_PAIRS, 32767);
+    if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+      depth_ = ColourDepth::kSixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 2) {
+      depth_ = ColourDepth::kEight;
+    }
+  }
+  nextPair_ = 1;
+  pairs_.fill(0);
+  cursorVisibility_ = -1;
+  Invalidate();
+}
+
+void TerminalScreen::Invalidate() {
+  shownValid_ = false;
+  tooSmallShown_ = false;
+  cursorVisibility_ = -1;
+  // curses' own idea of what the terminal shows is stale as well.
+  clearok(stdscr, TRUE);
+}
+
+void TerminalScreen::Redraw() {
+  Invalidate();
+  werase(stdscr);
+  if (havePresented_) {
+    Present(latest_.data(), latestMonochrome_, latestCursor_);
+  } else if (!Fits()) {
+    ShowTooSmall();
+  } else {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+bool TerminalScreen::Fits() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+
+void TerminalScreen::ShowTooSmall() {
+  if (tooSmallShown_) return;
+  werase(stdscr);
+  mvwaddnstr(stdscr, 0, 0, kTooSmallMessage, std::max(COLS, 1));
+  curs_set(0);
+  cursorVisibility_ = 0;
+  leaveok(stdscr, TRUE);
+  tooSmallShown_ = true;
+  shownValid_ = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalScreen::Present(const uint8_t* cells, bool monochrome,
+                             const platform::CursorState& cursor) {
+  if (cells != latest_.data()) std::memcpy(latest_.data(), cells, kScreenBytes);
+  latestMonochrome_ = monochrome;
+  latestCursor_ = cursor;
+  havePresented_ = true;
+  if (!Fits()) {
+    ShowTooSmall();
+    return;
+  }
+  if (tooSmallShown_) {
+    werase(stdscr);
+    tooSmallShown_ = false;
+    shownValid_ = false;
+  }
+  if (monochrome != shownMonochrome_) shownValid_ = false;
+  top_ = (LINES - kScreenRows) / 2;
+  left_ = (COLS - kScreenColumns) / 2;
+
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int rowStart = row * kRowBytes;
+    if (shownValid_ && std::memcmp(&shown_[rowStart], &cells[rowStart], kRowBytes) == 0) continue;
+    for (int offset = rowStart; offset < rowStart + kRowBytes; offset += 2) {
+      if (shownValid_ && shown_[offset] == cells[offset] && shown_[offset + 1] == cells[offset + 1]) {
+        continue;
+      }
+      DrawCell(offset / 2, cells[offset], cells[offset + 1], monochrome);
+    }
+  }
+  std::memcpy(shown_.data(), cells, kScreenBytes);
+  shownMonochrome_ = monochrome;
+  shownValid_ = true;
+
+  PlaceCursor(cursor);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalScreen::DrawCell(int index, uint8_t character, uint8_t attribute,
+                              bool monochrome) {
+  const CellLook look = monochrome ? MonochromeLook(attribute) : ColourLook(attribute, depth_);
+  const wchar_t text[2] = {
+      look.hidden ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(character)), L'\0'};
+  const short pair = depth_ == ColourDepth::kNone ? 0 : PairOf(look.foreground, look.background);
+  cchar_t cell;
+  setcchar(&cell, text, CursesAttributes(look), pair, nullptr);
+  mvwadd_wch(stdscr, top_ + index / kScreenColumns, left_ + index % kScreenColumns, &cell);
+}
+
+void TerminalScreen::PlaceCursor(const platform::CursorState& cursor) {
+  const CursorLook look = LookOfCursor(cursor.startLine, cursor.endLine);
+  const bool onScreen = cursor.row < kScreenRows && cursor.column < kScreenColumns;
+  int visibility = 0;
+  if (onScreen && look != CursorLook::kHidden) visibility = look == CursorLook::kBlock ? 2 : 1;
+  if (visibility != cursorVisibility_) {
+    // Not every terminal has a distinct block cursor.
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursorVisibility_ = visibility;
+    // A hidden cursor may stay wherever drawing left it: no moves to send.
+    leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+  }
+  if (visibility != 0) wmove(stdscr, top_ + cursor.row, left_ + cursor.column);
+}
+
+short TerminalScreen::PairOf(uint8_t foreground, uint8_t background) {
+  const int key = (foreground & 0x0F) * 16 + (background & 0x0F);
+  if (pairs_[key] != 0) return pairs_[key];
+  if (nextPair_ < pairLimit_ && init_pair(nextPair_, foreground, background) == OK) {
+    pairs_[key] = nextPair_++;
+    return pairs_[key];
+  }
+  // Out of pairs: the dark variant of the colour if it has one, or the
+  // terminal's own colours.
+  return pairs_[(foreground & 0x07) * 16 + (background & 0x0F)];
+}
+
+}  // namespace host
