@@ -1,0 +1,219 @@
+// The installer's file work against the virtual DOS: list loading, driver
+// copies, the start-up files with their backups, and the command
+// interpreter fallback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "installer/command_line.h"
+#include "installer/file_copy.h"
+#include "installer/line_list.h"
+#include "installer/screen_toolkit.h"
+#include "installer/startup_files.h"
+#include "tests/installer/in_process_machine.h"
+
+namespace parvoset {
+namespace {
+
+using parvoset_test::InProcessMachine;
+
+class LineListLoading : public InProcessMachine {
+ protected:
+  void SetUp() override {
+    InProcessMachine::SetUp();
+    SelectTextBuffer();
+  }
+  std::string EntryText(int index) const { return std::string(list.Entry(index)); }
+  LineList list;
+};
+
+TEST_F(LineListLoading, ALongLineContinuesOnTheNextEntry) {
+  const std::string line(100, 'x');
+  PutA("GUIDE.TXT", "first\r\n" + line.substr(0, 76) + "Y" + line.substr(77) + "\r\nlast");
+  ASSERT_EQ(LoadLineList("GUIDE.TXT", 77, 77, list), LoadResult::kLoaded);
+  ASSERT_EQ(list.count, 4);
+  EXPECT_EQ(EntryText(0), "first" + std::string(73, ' '));
+  EXPECT_EQ(EntryText(1), std::string(76, 'x') + "Y ");
+  EXPECT_EQ(EntryText(2), std::string(23, 'x') + std::string(55, ' '));
+  EXPECT_EQ(EntryText(3), "last" + std::string(74, ' '));
+}
+
+TEST_F(LineListLoading, ALineOfExactlyTheChunkLengthIsOneEntry) {
+  PutA("LIST.TXT", std::string(79, 'a') + "\nb\n");
+  ASSERT_EQ(LoadLineList("list.txt", 79, 48, list), LoadResult::kLoaded);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(EntryText(0), std::string(79, 'a') + " ");
+  EXPECT_EQ(EntryText(1)[0], 'b');
+}
+
+TEST_F(LineListLoading, EmptyLinesAreEntriesToo) {
+  PutA("LIST.TXT", "a\n\nc\n");
+  ASSERT_EQ(LoadLineList("LIST.TXT", 79, 48, list), LoadResult::kLoaded);
+  ASSERT_EQ(list.count, 3);
+  EXPECT_EQ(EntryText(1), std::string(80, ' '));
+}
+
+TEST_F(LineListLoading, MissingAndEmptyFilesAreReported) {
+  EXPECT_EQ(LoadLineList("NONE.TXT", 79, 48, list), LoadResult::kCannotOpen);
+  PutA("EMPTY.TXT", "");
+  EXPECT_EQ(LoadLineList("EMPTY.TXT", 79, 48, list), LoadResult::kEmpty);
+  EXPECT_EQ(list.count, 0);
+}
+
+class DriverCopy : public InProcessMachine {
+ protected:
+  void SetUp() override {
+    InProcessMachine::SetUp();
+    SelectTextBuffer();
+  }
+};
+
+TEST_F(DriverCopy, CopiesATreeWithItsSubdirectories) {
+  PutA("SRC/ONE.DOS", "one");
+  PutA("SRC/SUB/TWO.DOS", "two");
+  PutA("SRC/SUB/DEEP/THREE.DOS", "three");
+  ASSERT_EQ(files->MakeDirectory("C:\\DST"), platform::kDosOk);
+  CopyTree("SRC", "C:\\DST");
+  EXPECT_EQ(ReadC("DST/ONE.DOS"), "one");
+  EXPECT_EQ(ReadC("DST/SUB/TWO.DOS"), "two");
+  EXPECT_EQ(ReadC("DST/SUB/DEEP/THREE.DOS"), "three");
+  EXPECT_FALSE(video.Shows(kFileOpenFail));
+}
+
+TEST_F(DriverCopy, AMissingSourceCopiesNothingAndSaysNothing) {
+  CopyTree("NOWHERE", "C:\\");
+  EXPECT_EQ(keys.keysRead, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(root + "/C"));
+}
+
+TEST_F(DriverCopy, ALongerTargetBecomesAnExactCopy) {
+  const std::string big(20000, 'b');
+  PutA("SRC/FILE.DOS", big);
+  PutC("FILE.DOS", std::string(30000, 'z'));
+  CopyFile("SRC", "C:\\", "FILE.DOS");
+  EXPECT_EQ(ReadC("FILE.DOS"), big);
+}
+
+TEST_F(DriverCopy, AMissingFileIsWarnedAndSkipped) {
+  CopyFile("SRC", "C:\\", "GONE.DOS");
+  EXPECT_TRUE(video.Shows("File Open Fail !"));
+  EXPECT_EQ(keys.keysRead, 1);
+  EXPECT_FALSE(ExistsC("GONE.DOS"));
+}
+
+TEST_F(DriverCopy, AShortWriteIsNeverPassedOffAsACopy) {
+  PutA("SRC/FILE.DOS", std::string(10000, 'd'));
+  files->shortWritesTo = "FILE.DOS";
+  CopyFile("SRC", "C:\\", "FILE.DOS");
+  EXPECT_TRUE(video.Shows("File Write Fail !"));
+  EXPECT_EQ(keys.keysRead, 1);
+}
+
+class StartupFiles : public InProcessMachine {
+ protected:
+  void SetUp() override {
+    InProcessMachine::SetUp();
+    SelectTextBuffer();
+  }
+};
+
+TEST_F(StartupFiles, AutoexecCallsStartNetFirstAndKeepsTheOldLines) {
+  PutC("AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
+  ChangeAutoexec("C:\\NWCLIENT");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"),
+            "Call C:\\NWCLIENT\\Startnet.Bat\r\n@ECHO OFF\r\nPATH C:\\DOS\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.OLD"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");
+}
+
+TEST_F(StartupFiles, WithoutAnAutoexecOnlyTheCallIsWritten) {
+  PutC("AUTOEXEC.OLD", "STALE BACKUP\r\n");
+  ChangeAutoexec("C:\\NWCLIENT");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\n");
+}
+
+// A backup that cannot be replaced (here a directory of that name) must not
+// cost the user the file it was meant to protect.
+TEST_F(StartupFiles, AnAutoexecThatCannotBeBackedUpIsLeftAlone) {
+  PutC("AUTOEXEC.BAT", "USER LINE\r\n");
+  std::filesystem::create_directories(root + "/C/AUTOEXEC.OLD");
+  ChangeAutoexec("C:\\NWCLIENT");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "USER LINE\r\n");
+  EXPECT_TRUE(video.Shows("AUTOEXEC.BAT Not Backed Up !"));
+}
+
+TEST_F(StartupFiles, ConfigSysGetsItsLineAfterTheOldOnes) {
+  PutC("CONFIG.SYS", "FILES=30\r\nBUFFERS=20");
+  ChangeConfigSys("LastDrive=Z\n");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "FILES=30\r\nBUFFERS=20\r\nLastDrive=Z\r\n");
+  EXPECT_EQ(ReadC("CONFIG.OLD"), "FILES=30\r\nBUFFERS=20");
+}
+
+TEST_F(StartupFiles, WithoutAConfigSysTheNewLineStandsAlone) {
+  ChangeConfigSys("LastDrive=Z\n");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "LastDrive=Z\r\n");
+}
+
+TEST_F(StartupFiles, AConfigSysThatCannotBeBackedUpIsLeftAlone) {
+  PutC("CONFIG.SYS", "FILES=30\r\n");
+  std::filesystem::create_directories(root + "/C/CONFIG.OLD");
+  ChangeConfigSys("LastDrive=Z\n");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "FILES=30\r\n");
+  EXPECT_TRUE(video.Shows("CONFIG.SYS Not Backed Up !"));
+}
+
+TEST_F(StartupFiles, StartNetHasItsEightLines) {
+  ASSERT_EQ(files->MakeDirectory("C:\\NWCLIENT"), platform::kDosOk);
+  WriteStartNet("C:\\NWCLIENT", ClientShell::kVlm);
+  EXPECT_EQ(ReadC("NWCLIENT/STARTNET.BAT"),
+            "@Echo Off\r\nCD C:\\NWCLIENT\r\nLSL\r\nMALTUR\r\nIPXODI\r\nVLM\r\nCD\\\r\nF:\r\n");
+}
+
+TEST_F(StartupFiles, ProtocolIniIsRewrittenFromItsBackup) {
+  PutC("LANMAN/PROTOCOL.INI", "[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n");
+  EditProtocolIni("C:\\LANMAN");
+  EXPECT_EQ(ReadC("LANMAN/PROTOCOL.BAK"), "[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n");
+  EXPECT_EQ(ReadC("LANMAN/PROTOCOL.INI"),
+            "[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n  BINDINGS = ORVEX_NIF\r\n"
+            "\r\n\r\nprotocol.ini section for the PCI-Lan Adapter\r\n[ORVEX_NIF]\r\n"
+            "   DRIVERNAME = ORVEX$");
+}
+
+TEST_F(StartupFiles, NoProtocolIniMeansNoneIsWritten) {
+  PutC("LANMAN/PROTOCOL.BAK", "[STALE_XIF]\r\n");
+  EditProtocolIni("C:\\LANMAN");
+  EXPECT_FALSE(ExistsC("LANMAN/PROTOCOL.INI"));
+}
+
+TEST_F(StartupFiles, AProtocolIniThatCannotBeBackedUpIsLeftAlone) {
+  PutC("LANMAN/PROTOCOL.INI", "[MINE_XIF]\r\n");
+  std::filesystem::create_directories(root + "/C/LANMAN/PROTOCOL.BAK");
+  EditProtocolIni("C:\\LANMAN");
+  EXPECT_EQ(ReadC("LANMAN/PROTOCOL.INI"), "[MINE_XIF]\r\n");
+  EXPECT_TRUE(video.Shows("PROTOCOL.INI Not Backed Up !"));
+}
+
+TEST_F(InProcessMachine, CommandsRunThroughComspec) {
+  commands.working = {"C:\\COMMAND.COM"};
+  RunCommandLine("Parvolin X");
+  EXPECT_EQ(commands.calls, std::vector<std::string>{"C:\\COMMAND.COM /c Parvolin X"});
+}
+
+TEST_F(InProcessMachine, AFailingComspecFallsBackToCommandComOnThePath) {
+  commands.working = {"C:\\command.com"};
+  RunCommandLine("edit TXT\\MS\\MSWIN95.TXT");
+  EXPECT_EQ(commands.calls,
+            (std::vector<std::string>{"C:\\COMMAND.COM /c edit TXT\\MS\\MSWIN95.TXT",
+                                      "C:\\DOS\\command.com /c edit TXT\\MS\\MSWIN95.TXT",
+                                      "C:\\command.com /c edit TXT\\MS\\MSWIN95.TXT"}));
+}
+
+TEST_F(InProcessMachine, WithoutComspecThePathIsSearched) {
+  Boot({"PATH=C:\\BIN"});
+  commands.working = {"C:\\BIN\\command.com"};
+  RunCommandLine("Parvolin X");
+  EXPECT_EQ(commands.calls, std::vector<std::string>{"C:\\BIN\\command.com /c Parvolin X"});
+}
+
+}  // namespace
+}  // namespace parvoset
