@@ -189,11 +189,15 @@ uint16_t VirtualDos::Seek(DosHandle handle, uint8_t origin, int32_t offset,
                : origin == kSeekEnd     ? SEEK_END
                                         : -1;
   if (whence < 0) return kDosInvalidFunction;
+  // The base is read without moving: a refused seek leaves the position.
   off_t base = 0;
-  if (whence != SEEK_SET) {
-    base = ::lseek(file->fd.Get(), 0, whence);
-    if (base < 0) return kDosInvalidFunction;
+  if (whence == SEEK_CUR) {
+    base = ::lseek(file->fd.Get(), 0, SEEK_CUR);
+  } else if (whence == SEEK_END) {
+    struct stat status {};
+    base = ::fstat(file->fd.Get(), &status) == 0 ? status.st_size : -1;
   }
+  if (base < 0) return kDosInvalidFunction;
   // A position before the start or past 4 GB cannot be held in DX:AX; it is
   // refused rather than wrapped, so that no later write lands elsewhere.
   int64_t target = int64_t(base) + offset;
