@@ -279,6 +279,8 @@ DecodedKey DecodeHigh(const uint8_t* bytes, size_t size, bool moreMayFollow) {
   }
   if (valid && i < length) {
     if (moreMayFollow) return NeedMore();
+    // Cut short after its first bytes: nothing to make of it.
+    if (i > 1) return Ignored(i);
     valid = false;
   }
   if (valid) {
