@@ -64,6 +64,7 @@ bool DosStream::Open(const char* path, Mode mode, bool text) {
   open_ = true;
   text_ = text;
   append_ = mode == Mode::kAppend;
+  writeFailed_ = false;
   readable_ = mode == Mode::kRead || mode == Mode::kReadWrite ||
               mode == Mode::kUpdate;
   writable_ = mode != Mode::kRead;
@@ -208,6 +209,8 @@ bool DosStream::FlushBuffer() {
   uint32_t position = 0;
   if (append_ && dos.Seek(handle_, kSeekEnd, 0, &position) != kDosOk) {
     error_ = kErrAccess;
+    writeFailed_ = true;
+    bufferFill_ = 0;
     return false;
   }
   uint16_t done = 0;
@@ -217,10 +220,12 @@ bool DosStream::FlushBuffer() {
   bufferFill_ = 0;
   if (error != kDosOk) {
     error_ = ErrorNumber(error);
+    writeFailed_ = true;
     return false;
   }
   if (done < pending) {
     error_ = kErrNoSpace;
+    writeFailed_ = true;
     return false;
   }
   return true;
@@ -272,6 +277,7 @@ bool DosStream::Close() {
     return false;
   }
   bool ok = lastWasRead_ ? true : FlushBuffer();
+  if (writeFailed_) ok = false;
   uint16_t error = GetDosFiles().Close(handle_);
   if (error != kDosOk) {
     error_ = ErrorNumber(error);

@@ -48,7 +48,9 @@ class DosStream {
   bool WriteString(const char* text);
   // Writes buffered data; with commit the data is also committed to the disk.
   bool Flush(bool commit);
-  // Flushes and closes; false when either failed.
+  // Flushes and closes; false when either failed, or when any earlier write
+  // of the stream's data failed (so that a lost block is never reported as
+  // a good file).
   bool Close();
   int Error() const { return error_; }
 
@@ -67,6 +69,7 @@ class DosStream {
   bool readable_ = false;
   bool writable_ = false;
   bool append_ = false;  // every write goes to the end of the file
+  bool writeFailed_ = false;
   bool atEnd_ = false;
   bool lastWasRead_ = false;
   int error_ = 0;
