@@ -1,45 +1,146 @@
 #include "virtual_pc/lan_board/lan_board.h"
 
-#include "virtual_pc/lan_board/identity.h"
+#include "virtual_pc/lan_board/buffer_memory.h"
+#include "virtual_pc/lan_board/eeprom_93c46.h"
+#include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/pci_config.h"
+#include "virtual_pc/lan_board/state_bytes.h"
+#include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {
 namespace {
 
-class BoardImpl : public LanBoard, public vpc::IoDevice {
+// The board's 32 ports: the paged registers, the data port, the reset port.
+constexpr uint16_t kPortCount = 32;
+constexpr uint16_t kDataPort = 0x10;
+constexpr uint16_t kResetPort = 0x1F;
+constexpr uint8_t kFirstPciDevice = 0x10;
+
+Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::PersistentStore& store,
+                                const std::string& key) {
+  const std::optional<std::vector<uint8_t>> saved = store.Load(key);
+  if (saved && saved->size() == 2 * Eeprom93C46::kWords) {
+    Eeprom93C46::Cells cells;
+    for (int i = 0; i < Eeprom93C46::kWords; ++i) {
+      cells[i] = static_cast<uint16_t>((*saved)[2 * i] | (*saved)[2 * i + 1] << 8);
+    }
+    return cells;
+  }
+  return NewEepromWords(d, index);
+}
+
+class Board : public LanBoard, public vpc::IoDevice {
  public:
-  BoardImpl(const BoardDescription& d, int index, vpc::DeviceContext& context)
+  Board(const BoardDescription& d, int index, vpc::DeviceContext& context)
       : context_(context),
         index_(index),
+        irq_(d.irq),
+        memory_(d.faults.ramBit),
+        eeprom_(context.clock, d.faults.eeprom,
+                InitialCells(d, index, context.store, Key("eeprom")),
+                [this](const Eeprom93C46::Cells& cells) { Persist(cells); }),
+        wire_(d.segment.empty() ? nullptr
+                                : OpenVdeWire(d.segment, "Parvo LAN board " + std::to_string(index))),
+        nic_({context.clock, memory_, eeprom_, wire_.get(), d.cable, d.faults,
+              [this](bool high) { DriveInterrupt(high); }}),
         pci_(d.ioBase, d.irq,
              {[this](uint16_t base) { context_.ioBus.Move(this, base); },
               [this](bool on) { context_.ioBus.SetEnabled(this, on); }}) {
-    context_.ioBus.Map(this, pci_.IoBase(), 32);
+    nic_.LoadConfigurationNow();
+    context_.ioBus.Map(this, pci_.IoBase(), kPortCount);
     context_.ioBus.SetEnabled(this, pci_.IoEnabled());
-    context_.pciBus.Attach(&pci_, 0, static_cast<uint8_t>((0x10 + index_) << 3));
+    context_.pciBus.Attach(&pci_, 0, static_cast<uint8_t>(((kFirstPciDevice + index) & 0x1F) << 3));
   }
-  ~BoardImpl() override { context_.ioBus.Unmap(this); }
+  ~Board() override { context_.ioBus.Unmap(this); }
 
   uint32_t Read(uint16_t offset, unsigned width) override {
-    if (offset == 0x0A && width == 2) return ADAPTER_ID_WORD;
-    return 0;
+    if (offset == kDataPort) return nic_.ReadData(width);
+    uint32_t value = 0;
+    for (unsigned lane = 0; lane < width; ++lane) {
+      value |= static_cast<uint32_t>(ReadByte(static_cast<uint16_t>(offset + lane))) << (8 * lane);
+    }
+    return value;
   }
-  void Write(uint16_t, uint32_t, unsigned) override {}
+
+  void Write(uint16_t offset, uint32_t value, unsigned width) override {
+    if (offset == kDataPort) {
+      nic_.WriteData(value, width);
+      return;
+    }
+    for (unsigned lane = 0; lane < width; ++lane) {
+      WriteByte(static_cast<uint16_t>(offset + lane), static_cast<uint8_t>(value >> (8 * lane)));
+    }
+  }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();
+    snapshot[Key("nic")] = nic_.SaveState();
+    snapshot[Key("eeprom_chip")] = eeprom_.SaveState();
+    StateWriter memory;
+    memory.Block(memory_.Prom()).Block(memory_.Ram());
+    snapshot[Key("memory")] = memory.Take();
   }
+
   void RestoreFrom(const vpc::Snapshot& snapshot) override {
-    auto it = snapshot.find(Key("pci"));
-    if (it != snapshot.end()) pci_.Restore(it->second);
+    auto find = [&](const char* part) -> const std::vector<uint8_t>* {
+      auto it = snapshot.find(Key(part));
+      return it == snapshot.end() ? nullptr : &it->second;
+    };
+    if (const auto* memory = find("memory");
+        memory && memory->size() == BufferMemory::kPromSize + BufferMemory::kRamSize) {
+      StateReader r(*memory);
+      r.Block(memory_.Prom());
+      r.Block(memory_.Ram());
+    }
+    if (const auto* chip = find("eeprom_chip")) eeprom_.RestoreState(*chip);
+    if (const auto* pci = find("pci")) pci_.Restore(*pci);
+    if (const auto* nic = find("nic")) nic_.RestoreState(*nic);
   }
 
  private:
+  uint8_t ReadByte(uint16_t port) {
+    if (port < kDataPort) return nic_.ReadRegister(static_cast<uint8_t>(port));
+    if (port == kDataPort) return static_cast<uint8_t>(nic_.ReadData(1));
+    if (port >= kPortCount) return 0xFF;  // beyond the board's window
+    return 0x00;  // the reset port and the unused ports read 00h
+  }
+
+  void WriteByte(uint16_t port, uint8_t value) {
+    if (port < kDataPort) {
+      nic_.WriteRegister(static_cast<uint8_t>(port), value);
+    } else if (port == kDataPort) {
+      nic_.WriteData(value, 1);
+    } else if (port == kResetPort) {
+      nic_.StartReset();
+    }
+  }
+
+  void DriveInterrupt(bool high) {
+    // Pin A is routed to the line the system assigned; FFh means none.
+    if (irq_ < 16) context_.irqLines.SetLine(irq_, high);
+  }
+
+  void Persist(const Eeprom93C46::Cells& cells) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(2 * cells.size());
+    for (uint16_t c : cells) {
+      bytes.push_back(static_cast<uint8_t>(c));
+      bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    context_.store.Save(Key("eeprom"), bytes);
+  }
+
   std::string Key(const char* part) const {
     return "board" + std::to_string(index_) + "." + part;
   }
+
   vpc::DeviceContext& context_;
   int index_;
+  uint8_t irq_;
+  BufferMemory memory_;
+  Eeprom93C46 eeprom_;
+  std::unique_ptr<Wire> wire_;
+  Nic nic_;
   PciConfigSpace pci_;
 };
 
@@ -52,7 +153,7 @@ std::shared_ptr<const BoardDescription> ParseBoardDescription(const nlohmann::js
 
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,
                                          vpc::DeviceContext& context) {
-  return std::make_unique<BoardImpl>(description, index, context);
+  return std::make_unique<Board>(description, index, context);
 }
 
 }  // namespace lan_board

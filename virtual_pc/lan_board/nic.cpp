@@ -1,0 +1,219 @@
+#include "virtual_pc/lan_board/nic.h"
+
+#include "virtual_pc/lan_board/identity.h"
+
+namespace lan_board {
+
+Nic::Nic(Wiring wiring) : w_(std::move(wiring)) {
+  // Power-up leaves the controller as a reset does, with RST already shown.
+  regs_.page = 0;
+  regs_.remoteCommand = 0x20;
+  regs_.started = false;
+  regs_.tcr = 0x02;
+  regs_.isr = 0;
+  RaiseReset();
+}
+
+Nic::~Nic() {
+  for (vpc::Clock::EventId id : {resetEvent_, transmitEvent_, autoLoadEvent_, pollEvent_}) {
+    if (id != 0) w_.clock.Cancel(id);
+  }
+}
+
+uint8_t Nic::ReadRegister(uint8_t offset) {
+  uint8_t value;
+  if (offset == 0) {
+    value = static_cast<uint8_t>(regs_.page << 6 | regs_.remoteCommand |
+                                 (transmitting_ ? cr::kTransmit : 0) |
+                                 (regs_.started ? cr::kStart : cr::kStop));
+  } else {
+    switch (regs_.page) {
+      case 0: value = ReadPage0(offset); break;
+      case 1:
+        value = offset <= 6 ? regs_.par[offset - 1]
+                : offset == 7 ? regs_.curr
+                              : regs_.mar[offset - 8];
+        break;
+      case 2: value = ReadPage2(offset); break;
+      default: value = ReadPage3(offset); break;
+    }
+  }
+  const auto& stuck = w_.faults.stuckBit;
+  if (stuck && stuck->page == regs_.page && stuck->offset == offset) {
+    value &= static_cast<uint8_t>(~stuck->mask);
+  }
+  return value;
+}
+
+void Nic::WriteRegister(uint8_t offset, uint8_t value) {
+  if (offset == 0) {
+    WriteCommand(value);
+  } else {
+    switch (regs_.page) {
+      case 0: WritePage0(offset, value); break;
+      case 1:
+        if (offset <= 6) regs_.par[offset - 1] = value;
+        else if (offset == 7) regs_.curr = value;
+        else regs_.mar[offset - 8] = value;
+        break;
+      case 2: WritePage2(offset, value); break;
+      default: WritePage3(offset, value); break;
+    }
+  }
+  UpdateInterruptLine();
+}
+
+void Nic::WriteCommand(uint8_t value) {
+  regs_.page = static_cast<uint8_t>(value >> 6);
+  const uint8_t remote = value & cr::kRemoteMask;
+  if (remote != 0) regs_.remoteCommand = remote;
+  if (value & cr::kStop) {
+    Stop();
+  } else if (value & cr::kStart) {
+    Start();
+  }
+  switch (remote >> 3) {
+    case 0: break;  // no remote DMA command given
+    case 1: StartRemote(RemoteMode::kRead); break;
+    case 2: StartRemote(RemoteMode::kWrite); break;
+    case 3: StartSendPacket(); break;
+    default: regs_.remoteMode = RemoteMode::kIdle; break;  // abort/complete
+  }
+  if ((value & cr::kTransmit) && regs_.started) StartTransmission();
+}
+
+void Nic::Start() {
+  if (regs_.started) return;
+  regs_.started = true;
+  regs_.isr &= static_cast<uint8_t>(~isr::kReset);
+  UpdateWirePolling();
+}
+
+void Nic::Stop() {
+  regs_.started = false;
+  // RST shows once the transmitter and the reset have nothing left to do.
+  if (!transmitting_ && !resetting_) RaiseReset();
+}
+
+void Nic::RaiseReset() {
+  if (!w_.faults.resetNever) regs_.isr |= isr::kReset;
+}
+
+void Nic::StartReset() {
+  if (transmitting_) {
+    w_.clock.Cancel(transmitEvent_);
+    transmitting_ = false;
+    transmitEvent_ = 0;
+  }
+  if (resetting_) w_.clock.Cancel(resetEvent_);
+  regs_.page = 0;
+  regs_.remoteCommand = 0x20;
+  regs_.remoteMode = RemoteMode::kIdle;
+  regs_.started = false;
+  regs_.isr = 0;
+  regs_.imr = 0;
+  regs_.dcr &= static_cast<uint8_t>(~dcr::kNormal);
+  regs_.tcr = static_cast<uint8_t>((regs_.tcr & ~tcr::kLoopbackMask) | 0x02);
+  resetting_ = true;
+  resetDoneAt_ = w_.clock.Now() + kResetTime;
+  resetEvent_ = w_.clock.Schedule(kResetTime, [this] { FinishReset(); });
+  UpdateInterruptLine();
+}
+
+void Nic::FinishReset() {
+  resetting_ = false;
+  resetEvent_ = 0;
+  if (!regs_.started) RaiseReset();
+}
+
+uint8_t Nic::ReadPage0(uint8_t offset) {
+  switch (offset) {
+    case 0x01: return static_cast<uint8_t>(regs_.localAddress);
+    case 0x02: return static_cast<uint8_t>(regs_.localAddress >> 8);
+    case 0x03: return regs_.bnry;
+    case 0x04: return regs_.tsr;
+    case 0x05: return regs_.ncr;
+    case 0x06: {
+      const uint8_t v = regs_.fifo[regs_.fifoRead];
+      regs_.fifoRead = static_cast<uint8_t>((regs_.fifoRead + 1) % regs_.fifo.size());
+      return v;
+    }
+    case 0x07: return regs_.isr;
+    case 0x08: return static_cast<uint8_t>(regs_.remoteAddress);
+    case 0x09: return static_cast<uint8_t>(regs_.remoteAddress >> 8);
+    case 0x0A: return static_cast<uint8_t>(ADAPTER_ID_WORD);
+    case 0x0B: return static_cast<uint8_t>(ADAPTER_ID_WORD >> 8);
+    case 0x0C: return regs_.rsr;
+    default: {
+      // Tally counters clear as they are read.
+      uint8_t& counter = regs_.tally[offset - 0x0D];
+      const uint8_t v = counter;
+      counter = 0;
+      return v;
+    }
+  }
+}
+
+void Nic::WritePage0(uint8_t offset, uint8_t value) {
+  switch (offset) {
+    case 0x01: regs_.pstart = value; break;
+    case 0x02: regs_.pstop = value; break;
+    case 0x03: regs_.bnry = value; break;
+    case 0x04: regs_.tpsr = value; break;
+    case 0x05: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0xFF00) | value); break;
+    case 0x06: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0x00FF) | value << 8); break;
+    // Event bits clear where a 1 is written; RST follows the controller's
+    // state instead.
+    case 0x07: regs_.isr &= static_cast<uint8_t>(~(value & 0x7F)); break;
+    case 0x08: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0xFF00) | value); break;
+    case 0x09: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0x00FF) | value << 8); break;
+    case 0x0A: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0xFF00) | value); break;
+    case 0x0B: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0x00FF) | value << 8); break;
+    case 0x0C: regs_.rcr = value & 0x3F; break;
+    case 0x0D:
+      regs_.tcr = value & 0x1F;
+      UpdateWirePolling();
+      break;
+    case 0x0E: regs_.dcr = value & 0x7F; break;
+    default: regs_.imr = value & 0x7F; break;
+  }
+}
+
+uint8_t Nic::ReadPage2(uint8_t offset) const {
+  switch (offset) {
+    case 0x01: return regs_.pstart;
+    case 0x02: return regs_.pstop;
+    case 0x03: return regs_.rnpp;
+    case 0x04: return regs_.tpsr;
+    case 0x05: return regs_.lnpp;
+    case 0x06: return static_cast<uint8_t>(regs_.addressCounter >> 8);
+    case 0x07: return static_cast<uint8_t>(regs_.addressCounter);
+    case 0x0C: return regs_.rcr;
+    case 0x0D: return regs_.tcr;
+    case 0x0E: return regs_.dcr;
+    case 0x0F: return regs_.imr;
+    default: return 0x00;
+  }
+}
+
+void Nic::WritePage2(uint8_t offset, uint8_t value) {
+  switch (offset) {
+    case 0x01: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0xFF00) | value); break;
+    case 0x02: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0x00FF) | value << 8); break;
+    case 0x03: regs_.rnpp = value; break;
+    case 0x05: regs_.lnpp = value; break;
+    case 0x06: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0x00FF) | value << 8); break;
+    case 0x07: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0xFF00) | value); break;
+    default: break;
+  }
+}
+
+void Nic::UpdateInterruptLine() {
+  const bool high = InterruptRequested();
+  if (high != lineHigh_) {
+    lineHigh_ = high;
+    if (w_.interruptLine) w_.interruptLine(high);
+  }
+}
+
+}  // namespace lan_board

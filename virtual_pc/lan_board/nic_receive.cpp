@@ -1,0 +1,150 @@
+// The receiver: the bytes of a frame pass the FIFO, the address filter
+// decides whether the frame is for this station, the CRC unit checks it,
+// and a good frame goes into the ring between PSTART and PSTOP behind a
+// four-byte header (status, next page, byte count low and high).
+#include <algorithm>
+
+#include "virtual_pc/lan_board/crc32.h"
+#include "virtual_pc/lan_board/nic.h"
+
+namespace lan_board {
+namespace {
+
+constexpr size_t kAddressBytes = 6;
+constexpr size_t kRuntLimit = 64;       // with the check sequence
+constexpr size_t kMinimumFrame = 60;    // without it
+constexpr size_t kRingHeaderBytes = 4;
+
+bool IsBroadcast(const uint8_t* a) {
+  return std::all_of(a, a + kAddressBytes, [](uint8_t b) { return b == 0xFF; });
+}
+
+}  // namespace
+
+bool Nic::AddressAccepted(const uint8_t* destination) const {
+  if (regs_.rcr & rcr::kPromiscuous) return true;
+  if (IsBroadcast(destination)) return (regs_.rcr & rcr::kBroadcast) != 0;
+  if (destination[0] & 0x01) {
+    if (!(regs_.rcr & rcr::kMulticast)) return false;
+    const unsigned bit = MulticastHashIndex(destination);
+    return (regs_.mar[bit >> 3] >> (bit & 7)) & 1;
+  }
+  if (w_.faults.addressFilterBroken) return false;
+  return std::equal(destination, destination + kAddressBytes, regs_.par.begin());
+}
+
+void Nic::CountTally(int counter) {
+  uint8_t& c = regs_.tally[counter];
+  if (c != 0xFF) ++c;
+  if (c & 0x80) regs_.isr |= isr::kCounterOverflow;
+}
+
+void Nic::Receive(const std::vector<uint8_t>& frame, bool loopback) {
+  // The FIFO takes the bytes as they come in, round its eight slots.
+  regs_.fifoRead = 0;
+  auto passFifo = [this, &frame](size_t count) {
+    for (size_t i = 0; i < count; ++i) regs_.fifo[i % regs_.fifo.size()] = frame[i];
+  };
+  if (frame.size() < kAddressBytes) {
+    passFifo(frame.size());
+    return;
+  }
+  if (!AddressAccepted(frame.data())) {
+    // Recognition fails once the destination is in; the rest is not taken.
+    passFifo(kAddressBytes);
+    return;
+  }
+  passFifo(frame.size());
+  if (frame.size() < kRuntLimit && !(regs_.rcr & rcr::kAcceptRunts)) return;
+
+  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), w_.faults.crcBroken);
+  uint8_t status = intact ? rsr::kReceivedIntact : rsr::kCrcError;
+  if (frame[0] & 0x01) status |= rsr::kMulticast;
+  const uint16_t count = static_cast<uint16_t>(frame.size());
+  // Behind the frame the FIFO holds the byte count and the status.
+  const size_t n = frame.size();
+  regs_.fifo[n % 8] = static_cast<uint8_t>(count);
+  regs_.fifo[(n + 1) % 8] = static_cast<uint8_t>(count >> 8);
+  regs_.fifo[(n + 2) % 8] = status;
+
+  if (regs_.rcr & rcr::kMonitor) {
+    regs_.rsr = status | rsr::kDisabled;
+    if (!intact) CountTally(1);
+    CountTally(2);
+    return;
+  }
+  regs_.rsr = status;
+  if (!intact) {
+    CountTally(1);
+    regs_.isr |= isr::kReceiveError;
+  }
+  // In loopback the frame ends in the FIFO; nothing goes into the ring.
+  if (loopback) return;
+  if (!intact && !(regs_.rcr & rcr::kSaveErrors)) return;
+  StoreInRing(frame, status);
+}
+
+void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
+  const int ringPages = regs_.pstop - regs_.pstart;
+  if (ringPages <= 0 || regs_.curr < regs_.pstart || regs_.curr >= regs_.pstop) return;
+  const int pages = static_cast<int>((frame.size() + kRingHeaderBytes + 255) / 256);
+  // Free pages run from CURR up to, not into, the page BNRY names.
+  const int free = ((regs_.bnry - regs_.curr) % ringPages + ringPages) % ringPages;
+  if (pages > free) {
+    regs_.rsr |= rsr::kMissed;
+    regs_.isr |= isr::kOverwrite;
+    CountTally(2);
+    return;
+  }
+  int next = regs_.curr + pages;
+  if (next >= regs_.pstop) next -= ringPages;
+  const uint16_t ringStart = static_cast<uint16_t>(regs_.pstart << 8);
+  const uint16_t ringEnd = static_cast<uint16_t>(regs_.pstop << 8);
+  uint16_t at = static_cast<uint16_t>(regs_.curr << 8);
+  auto put = [&](uint8_t byte) {
+    w_.memory.Write(at, byte);
+    ++at;
+    if (at == ringEnd) at = ringStart;
+  };
+  const uint16_t count = static_cast<uint16_t>(frame.size());
+  put(status);
+  put(static_cast<uint8_t>(next));
+  put(static_cast<uint8_t>(count));
+  put(static_cast<uint8_t>(count >> 8));
+  for (uint8_t byte : frame) put(byte);
+  regs_.localAddress = at;
+  regs_.curr = static_cast<uint8_t>(next);
+  if (status & rsr::kReceivedIntact) regs_.isr |= isr::kPacketReceived;
+}
+
+bool Nic::ReceivingFromWire() const {
+  return w_.wire != nullptr && regs_.started && !resetting_ &&
+         (regs_.tcr & tcr::kLoopbackMask) == 0;
+}
+
+void Nic::UpdateWirePolling() {
+  if (!ReceivingFromWire() || pollEvent_ != 0) return;
+  // Frames that came while the receiver was off were never heard.
+  std::vector<uint8_t> stale;
+  while (w_.wire->Receive(stale)) {
+  }
+  pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+}
+
+void Nic::PollWire() {
+  pollEvent_ = 0;
+  if (!ReceivingFromWire()) return;
+  std::vector<uint8_t> frame;
+  while (w_.wire->Receive(frame)) {
+    // Stations on a virtual segment may leave short frames unpadded; the
+    // check sequence the segment does not carry is the sender's own.
+    if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);
+    const auto fcs = FrameCheckSequence(frame.data(), frame.size(), false);
+    frame.insert(frame.end(), fcs.begin(), fcs.end());
+    Receive(frame, false);
+  }
+  UpdateInterruptLine();
+  pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+}
+
+}  // namespace lan_board

@@ -1,0 +1,125 @@
+// The transmitter: TBCR bytes from page TPSR, with the frame check sequence
+// appended unless TCR bit 0 inhibits it, at 10 Mbit/s. In a loopback mode the
+// frame comes back into the receiver; otherwise it goes onto the cable.
+#include <algorithm>
+
+#include "virtual_pc/lan_board/crc32.h"
+#include "virtual_pc/lan_board/nic.h"
+
+namespace lan_board {
+namespace {
+
+constexpr vpc::Nanoseconds kPreambleBits = 64;
+constexpr vpc::Nanoseconds kInterframeGapBits = 96;
+constexpr vpc::Nanoseconds kJamAttemptBits = kPreambleBits + 32;
+constexpr vpc::Nanoseconds kSlotBits = 512;
+constexpr int kAttempts = 16;
+
+uint8_t LoopbackMode(uint8_t tcr) { return (tcr & tcr::kLoopbackMask) >> 1; }
+
+}  // namespace
+
+bool Nic::CableInPath() const {
+  // Modes 1 and 2 turn round inside the controller and the encoder/decoder;
+  // normal operation and mode 3 go through the transceiver onto the cable.
+  const uint8_t mode = LoopbackMode(regs_.tcr);
+  return mode == 0 || mode == 3;
+}
+
+vpc::Nanoseconds Nic::TransmissionTime() const {
+  if (CableInPath() && w_.cable == CableState::kCollisions) {
+    // Every attempt collides at once; the controller backs off a growing
+    // number of slot times and gives up after sixteen attempts.
+    vpc::Nanoseconds bits = 0;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      bits += kJamAttemptBits;
+      if (attempt < kAttempts) bits += static_cast<vpc::Nanoseconds>(attempt) * kSlotBits;
+    }
+    return bits * kBitTime;
+  }
+  size_t bytes = SerializeFrame().size();
+  return (kPreambleBits + 8 * static_cast<vpc::Nanoseconds>(bytes) + kInterframeGapBits) *
+         kBitTime;
+}
+
+std::vector<uint8_t> Nic::SerializeFrame() const {
+  const uint16_t start = static_cast<uint16_t>(regs_.tpsr << 8);
+  const bool halfWords = LoopbackMode(regs_.tcr) != 0 && (regs_.dcr & dcr::kWordWide);
+  std::vector<uint8_t> frame;
+  if (halfWords) {
+    // In word-wide loopback the serializer takes one byte of each buffer
+    // word: the one at the odd address.
+    frame.reserve(regs_.tbcr / 2 + 4);
+    for (uint16_t i = 1; i < regs_.tbcr; i = static_cast<uint16_t>(i + 2)) {
+      frame.push_back(w_.memory.Read(static_cast<uint16_t>(start + i)));
+    }
+  } else {
+    frame.reserve(regs_.tbcr + 4u);
+    for (uint16_t i = 0; i < regs_.tbcr; ++i) {
+      frame.push_back(w_.memory.Read(static_cast<uint16_t>(start + i)));
+    }
+  }
+  if (!(regs_.tcr & tcr::kInhibitCrc)) {
+    const auto fcs = FrameCheckSequence(frame.data(), frame.size(), w_.faults.crcBroken);
+    frame.insert(frame.end(), fcs.begin(), fcs.end());
+  }
+  return frame;
+}
+
+void Nic::StartTransmission() {
+  if (transmitting_) return;
+  transmitting_ = true;
+  const vpc::Nanoseconds time = TransmissionTime();
+  transmitDoneAt_ = w_.clock.Now() + time;
+  transmitEvent_ = w_.clock.Schedule(time, [this] { FinishTransmission(); });
+}
+
+void Nic::FinishTransmission() {
+  transmitting_ = false;
+  transmitEvent_ = 0;
+  if (CableInPath() && w_.cable == CableState::kNone) {
+    // Nothing on the other end: no carrier came back and no heartbeat.
+    regs_.tsr = tsr::kCarrierLost | tsr::kHeartbeatLost;
+    regs_.ncr = 0;
+    regs_.isr |= isr::kTransmitError;
+  } else if (CableInPath() && w_.cable == CableState::kCollisions) {
+    regs_.tsr = tsr::kAborted | tsr::kCollided;
+    regs_.ncr = 0x0F;
+    regs_.isr |= isr::kTransmitError;
+  } else {
+    std::vector<uint8_t> frame = SerializeFrame();
+    regs_.tsr = tsr::kTransmitted;
+    regs_.ncr = 0;
+    regs_.isr |= isr::kPacketTransmitted;
+    if (LoopbackMode(regs_.tcr) != 0) {
+      Receive(frame, true);
+    } else {
+      PutOnWire(std::move(frame));
+    }
+  }
+  if (!regs_.started && !resetting_) RaiseReset();
+  UpdateInterruptLine();
+}
+
+void Nic::PutOnWire(std::vector<uint8_t> frame) {
+  if (w_.wire == nullptr) return;
+  ++framesOnWire_;
+  const WireFault& fault = w_.faults.wire;
+  if (fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0) return;
+  // The segment carries frames without their check sequence. One whose
+  // check sequence is wrong is discarded by the segment as a switch
+  // discards it, so it never reaches another station.
+  if (frame.size() < 4 || !FrameCheckSequenceValid(frame.data(), frame.size(), false)) return;
+  frame.resize(frame.size() - 4);
+  if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
+    // A data byte at an even offset goes bad before the check sequence is
+    // formed, so the receiver accepts the frame and only its contents show
+    // the damage.
+    const size_t pairs = (frame.size() - 16) / 2;
+    const size_t offset = 16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
+    frame[offset] ^= 0xFF;
+  }
+  w_.wire->Send(frame);
+}
+
+}  // namespace lan_board

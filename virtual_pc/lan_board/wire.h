@@ -1,0 +1,29 @@
+// The segment a board's cable is plugged into: frames leave through Send
+// and others' frames are collected with Receive. Frames carry no frame
+// check sequence here, as on a virtual switch; the board adds and strips it.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lan_board {
+
+class Wire {
+ public:
+  virtual ~Wire() = default;
+  // Never blocks: a frame the segment cannot take now is lost, as on a
+  // congested network.
+  virtual void Send(const std::vector<uint8_t>& frame) = 0;
+  // Takes one waiting frame, if any, without waiting.
+  virtual bool Receive(std::vector<uint8_t>& frame) = 0;
+};
+
+// A wire onto the libvdeplug segment `url` (for example
+// "ptp:///tmp/parvo-wire": the first station to open it creates the socket,
+// the second connects, and no daemon is involved). The connection is made on
+// first use, so a board that never goes on the network opens nothing. A URL
+// that cannot be opened behaves as a segment nobody else is on.
+std::unique_ptr<Wire> OpenVdeWire(const std::string& url, const std::string& description);
+
+}  // namespace lan_board
