@@ -1,2 +1,414 @@
-// Placeholder until the machine assembly lands.
+// Assembles a virtual PC: buses, the two 8259s, keyboard controller, port
+// 61h, video, PCI BIOS, DOS and the boards of the description, and the BIOS
+// and DOS services the programs call.
 #include "virtual_pc/machine/machine.h"
+
+#include <array>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "virtual_pc/core/bios_video.h"
+#include "virtual_pc/core/file_store.h"
+#include "virtual_pc/core/interrupt_controllers.h"
+#include "virtual_pc/core/keyboard_controller.h"
+#include "virtual_pc/core/pc_keyboard.h"
+#include "virtual_pc/core/pci_bios_service.h"
+#include "virtual_pc/core/system_control_port.h"
+#include "virtual_pc/dos/virtual_dos.h"
+#include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/machine/default_machine.h"
+#include "virtual_pc/machine/machine_description.h"
+
+namespace vpc {
+namespace {
+
+// 65536 / 1193182 s: the BIOS tick of 18.2 per second.
+constexpr Nanoseconds kTickPeriod = 54925493;
+constexpr size_t kBiosBufferKeys = 15;  // 16 slots, one always free
+constexpr uint8_t kKeyboardVector = 0x09;
+
+std::vector<uint8_t> U64Bytes(uint64_t value) {
+  std::vector<uint8_t> bytes(8);
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+uint64_t BytesU64(const std::vector<uint8_t>& bytes) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < 8 && i < bytes.size(); ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  return value;
+}
+
+class MachineImpl;
+
+// The BIOS's own handler of a vector: what it does when no program has
+// taken the vector over.
+struct BiosVector {
+  MachineImpl* machine;
+  uint8_t number;
+};
+
+class MachineImpl : public Machine {
+ public:
+  MachineImpl(const MachineDescription& d, const std::string& stateDirectory)
+      : store_(stateDirectory),
+        kbc_(pics_),
+        port61_(clock_),
+        video_(d.videoMode),
+        pciBios_(pciBus_, d.pciBiosPresent, d.pciMechanism),
+        context_{clock_, ioBus_, pciBus_, pics_, store_},
+        tickStart_(d.ticks),
+        keyboard_(*this),
+        console_(*this),
+        timer_(*this),
+        ports_(*this),
+        interrupts_(*this),
+        process_(*this) {
+    pics_.MapPorts(ioBus_);
+    kbc_.MapPorts(ioBus_);
+    ioBus_.Map(&port61_, 0x61, 1);
+    for (const PortRange& range : d.ioDevices) {
+      ranges_.push_back(std::make_unique<PortRangeDevice>(range.base, range.size));
+      // A range of 10000h ports is mapped as two halves (sizes are 16 bits).
+      uint32_t left = range.size;
+      uint32_t base = range.base;
+      while (left > 0) {
+        const uint32_t part = left > 0x8000 ? 0x8000 : left;
+        ioBus_.Map(ranges_.back().get(), static_cast<uint16_t>(base), static_cast<uint16_t>(part));
+        base += part;
+        left -= part;
+      }
+    }
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+      boards_.push_back(lan_board::CreateLanBoard(*d.boards[i], static_cast<int>(i), context_));
+    }
+    std::map<char, std::string> drives = d.drives;
+    if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory);
+    try {
+      dos_ = std::make_unique<VirtualDos>(drives, d.cwd, d.environment);
+    } catch (const std::invalid_argument& e) {
+      throw DescriptionError(std::string(e.what()));
+    }
+    for (int n = 0; n < 256; ++n) {
+      biosVectors_[n] = {this, static_cast<uint8_t>(n)};
+      vectors_[n] = {&BiosInterrupt, &biosVectors_[n]};
+    }
+  }
+
+  platform::Services Services() override {
+    platform::Services s;
+    s.video = &video_;
+    s.keyboard = &keyboard_;
+    s.console = &console_;
+    s.timer = &timer_;
+    s.portIo = &ports_;
+    s.pciBios = &pciBios_;
+    s.interrupts = &interrupts_;
+    s.dosFiles = dos_.get();
+    s.commands = commands_ != nullptr ? commands_ : &noCommands_;
+    s.process = &process_;
+    return s;
+  }
+
+  Clock& GetClock() override { return clock_; }
+  IoBus& GetIoBus() override { return ioBus_; }
+  PciBus& GetPciBus() override { return pciBus_; }
+  IrqLines& GetIrqLines() override { return pics_; }
+  VirtualDos& GetDos() override { return *dos_; }
+
+  void PressKey(uint8_t character, uint8_t scanCode) override {
+    kbc_.Send(EncodeKeyPress(character, scanCode));
+  }
+  const uint8_t* Screen() override { return video_.Screen(); }
+  bool Monochrome() override { return video_.Monochrome(); }
+  platform::CursorState Cursor() override { return video_.GetCursor(0); }
+
+  void SetDriver(MachineDriver* driver) override { driver_ = driver; }
+  void SetCommands(platform::Commands* commands) override { commands_ = commands; }
+
+  bool KeyboardQuiet() override {
+    return biosBuffer_.empty() && kbc_.Idle() && !heldScanCode_;
+  }
+  Nanoseconds LastKeyTakenAt() override { return lastKeyTaken_; }
+  bool KeyboardVectorHooked() override {
+    return !(vectors_[kKeyboardVector] ==
+             platform::InterruptVector{&BiosInterrupt, &biosVectors_[kKeyboardVector]});
+  }
+  uint32_t TickCount() override {
+    return static_cast<uint32_t>((tickStart_ + clock_.Now() / kTickPeriod) % kTicksPerDay);
+  }
+  Nanoseconds NextTickTime() override { return (clock_.Now() / kTickPeriod + 1) * kTickPeriod; }
+
+  void DeliverInterrupts() override {
+    while (interruptsEnabled_) {
+      const std::optional<uint8_t> vector = pics_.AcknowledgeNext();
+      if (!vector) return;
+      // The processor clears its interrupt flag on entry; the handler's
+      // return restores it.
+      interruptsEnabled_ = false;
+      const platform::InterruptVector v = vectors_[*vector];
+      if (v.handler != nullptr) v.handler(v.context);
+      interruptsEnabled_ = true;
+    }
+  }
+
+  const std::string& StandardOutput() override { return standardOutput_; }
+
+  Snapshot SaveSnapshot() override {
+    Snapshot s;
+    s["clock.now"] = U64Bytes(clock_.Now());
+    video_.SaveTo(s);
+    pics_.SaveTo(s);
+    s["port61"] = {port61_.Latched()};
+    std::vector<uint8_t> keys{translator_.ShiftFlags()};
+    for (uint16_t key : biosBuffer_) {
+      keys.push_back(static_cast<uint8_t>(key));
+      keys.push_back(static_cast<uint8_t>(key >> 8));
+    }
+    s["bios.keyboard"] = keys;
+    for (const auto& board : boards_) board->SaveTo(s);
+    dos_->SaveTo(s);
+    return s;
+  }
+
+  void RestoreSnapshot(const Snapshot& s) override {
+    if (auto it = s.find("clock.now"); it != s.end()) clock_.Reset(BytesU64(it->second));
+    video_.RestoreFrom(s);
+    pics_.RestoreFrom(s);
+    if (auto it = s.find("port61"); it != s.end() && !it->second.empty()) {
+      port61_.SetLatched(it->second[0]);
+    }
+    if (auto it = s.find("bios.keyboard"); it != s.end() && !it->second.empty()) {
+      translator_.SetShiftFlags(it->second[0]);
+      biosBuffer_.clear();
+      for (size_t i = 1; i + 1 < it->second.size(); i += 2) {
+        biosBuffer_.push_back(static_cast<uint16_t>(it->second[i] | it->second[i + 1] << 8));
+      }
+    }
+    for (const auto& board : boards_) board->RestoreFrom(s);
+    dos_->RestoreFrom(s);
+  }
+
+ private:
+  // ---- the processor's side: ports, waits, interrupts ----
+
+  void BeforePortAccess() {
+    idle_ = false;
+    clock_.Advance(kPortAccessTime);
+    if (++portAccesses_ % kPortPacing == 0 && driver_ != nullptr) driver_->AtPortPacing();
+  }
+
+  uint32_t PortRead(uint16_t port, unsigned width) {
+    BeforePortAccess();
+    const uint32_t value = ioBus_.Read(port, width);
+    if (port == 0x60 && kbc_.Idle()) lastKeyTaken_ = clock_.Now();
+    DeliverInterrupts();
+    return value;
+  }
+
+  void PortWrite(uint16_t port, uint32_t value, unsigned width) {
+    BeforePortAccess();
+    ioBus_.Write(port, value, width);
+    DeliverInterrupts();
+  }
+
+  void Wait(WaitKind kind) {
+    const bool idle = idle_;
+    idle_ = true;
+    if (driver_ != nullptr) {
+      driver_->AtWait(kind, idle);
+    } else if (idle) {
+      // Without a host, waiting lets time run to whatever happens next.
+      clock_.AdvanceTo(std::min(clock_.NextEventTime(), NextTickTime()));
+    }
+    DeliverInterrupts();
+  }
+
+  uint16_t ReadBiosKey() {
+    while (biosBuffer_.empty()) Wait(WaitKind::kKeyboardRead);
+    const uint16_t key = biosBuffer_.front();
+    biosBuffer_.pop_front();
+    lastKeyTaken_ = clock_.Now();
+    return key;
+  }
+
+  static void BiosInterrupt(void* context) {
+    const BiosVector& v = *static_cast<BiosVector*>(context);
+    v.machine->RunBiosInterrupt(v.number);
+  }
+
+  void RunBiosInterrupt(uint8_t number) {
+    if (number == kKeyboardVector) {
+      // The BIOS keyboard handler: take the scan code, translate it, store
+      // the key (a full buffer drops it), end the interrupt.
+      const uint8_t code = static_cast<uint8_t>(PortRead(0x60, 1));
+      if (const std::optional<uint16_t> key = translator_.Feed(code)) {
+        if (biosBuffer_.size() < kBiosBufferKeys) biosBuffer_.push_back(*key);
+      }
+      PortWrite(0x20, 0x20, 1);
+      return;
+    }
+    // Any other hardware line the BIOS has no use for: end the interrupt.
+    const uint8_t masterBase = pics_.Master().VectorBase();
+    const uint8_t slaveBase = pics_.Slave().VectorBase();
+    if (number >= slaveBase && number < slaveBase + 8) {
+      PortWrite(0xA0, 0x20, 1);
+      PortWrite(0x20, 0x20, 1);
+    } else if (number >= masterBase && number < masterBase + 8) {
+      PortWrite(0x20, 0x20, 1);
+    }
+  }
+
+  // ---- the services ----
+
+  class KeyboardService : public platform::Keyboard {
+   public:
+    explicit KeyboardService(MachineImpl& m) : m_(m) {}
+    uint16_t ReadKey() override { return m_.ReadBiosKey(); }
+    bool KeyAvailable(uint16_t* key) override {
+      m_.Wait(WaitKind::kKeyboardPoll);
+      if (m_.biosBuffer_.empty()) return false;
+      if (key != nullptr) *key = m_.biosBuffer_.front();
+      return true;
+    }
+   private:
+    MachineImpl& m_;
+  };
+
+  class ConsoleService : public platform::Console {
+   public:
+    explicit ConsoleService(MachineImpl& m) : m_(m) {}
+    uint8_t DirectInput() override {
+      if (m_.heldScanCode_) {
+        const uint8_t scan = *m_.heldScanCode_;
+        m_.heldScanCode_.reset();
+        return scan;
+      }
+      const uint16_t key = m_.ReadBiosKey();
+      const uint8_t character = static_cast<uint8_t>(key);
+      if (character == 0) m_.heldScanCode_ = static_cast<uint8_t>(key >> 8);
+      return character;
+    }
+    void DirectOutput(uint8_t character) override {
+      if (character == 0xFF) return;  // DL = FFh asks for input instead
+      m_.video_.Teletype(character);
+    }
+   private:
+    MachineImpl& m_;
+  };
+
+  class TimerService : public platform::Timer {
+   public:
+    explicit TimerService(MachineImpl& m) : m_(m) {}
+    uint32_t GetTickCount() override {
+      m_.Wait(WaitKind::kTickRead);
+      return m_.TickCount();
+    }
+   private:
+    MachineImpl& m_;
+  };
+
+  class PortService : public platform::PortIo {
+   public:
+    explicit PortService(MachineImpl& m) : m_(m) {}
+    uint8_t In8(uint16_t port) override { return static_cast<uint8_t>(m_.PortRead(port, 1)); }
+    uint16_t In16(uint16_t port) override { return static_cast<uint16_t>(m_.PortRead(port, 2)); }
+    uint32_t In32(uint16_t port) override { return m_.PortRead(port, 4); }
+    void Out8(uint16_t port, uint8_t value) override { m_.PortWrite(port, value, 1); }
+    void Out16(uint16_t port, uint16_t value) override { m_.PortWrite(port, value, 2); }
+    void Out32(uint16_t port, uint32_t value) override { m_.PortWrite(port, value, 4); }
+   private:
+    MachineImpl& m_;
+  };
+
+  class InterruptService : public platform::Interrupts {
+   public:
+    explicit InterruptService(MachineImpl& m) : m_(m) {}
+    platform::InterruptVector GetVector(uint8_t number) override { return m_.vectors_[number]; }
+    void SetVector(uint8_t number, platform::InterruptVector vector) override {
+      m_.vectors_[number] = vector;
+    }
+    void Disable() override { m_.interruptsEnabled_ = false; }
+    void Enable() override { m_.interruptsEnabled_ = true; }
+   private:
+    MachineImpl& m_;
+  };
+
+  class ProcessService : public platform::Process {
+   public:
+    explicit ProcessService(MachineImpl& m) : m_(m) {}
+    void WriteStandardOutput(const char* data, size_t size) override {
+      m_.standardOutput_.append(data, size);
+    }
+    [[noreturn]] void Exit(uint8_t status) override { throw ProcessExit{status}; }
+   private:
+    MachineImpl& m_;
+  };
+
+  class NoCommands : public platform::Commands {
+   public:
+    uint16_t Execute(const char*, const char*, uint8_t*) override {
+      return platform::kDosFileNotFound;
+    }
+  };
+
+  Clock clock_;
+  IoBus ioBus_;
+  PciBus pciBus_;
+  FileStore store_;
+  InterruptControllers pics_;
+  KeyboardController kbc_;
+  SystemControlPort port61_;
+  BiosVideo video_;
+  PciBiosService pciBios_;
+  DeviceContext context_;
+  std::vector<std::unique_ptr<PortRangeDevice>> ranges_;
+  std::vector<std::unique_ptr<lan_board::LanBoard>> boards_;
+  std::unique_ptr<VirtualDos> dos_;
+
+  std::array<BiosVector, 256> biosVectors_{};
+  std::array<platform::InterruptVector, 256> vectors_{};
+  bool interruptsEnabled_ = true;
+  BiosKeyTranslator translator_;
+  std::deque<uint16_t> biosBuffer_;
+  std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
+  Nanoseconds lastKeyTaken_ = 0;
+  uint32_t tickStart_;
+  bool idle_ = false;
+  uint64_t portAccesses_ = 0;
+  std::string standardOutput_;
+
+  MachineDriver* driver_ = nullptr;
+  platform::Commands* commands_ = nullptr;
+  NoCommands noCommands_;
+
+  KeyboardService keyboard_;
+  ConsoleService console_;
+  TimerService timer_;
+  PortService ports_;
+  InterruptService interrupts_;
+  ProcessService process_;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> Machine::Create(const std::string& descriptionJson,
+                                         const std::string& name,
+                                         const std::string& baseDirectory,
+                                         const std::string& stateDirectory) {
+  const bool builtIn = descriptionJson.empty();
+  const MachineDescription description = ParseMachineDescription(
+      builtIn ? DefaultMachineDescription() : descriptionJson,
+      builtIn ? std::string("built-in machine") : name, baseDirectory);
+  try {
+    return std::make_unique<MachineImpl>(description, stateDirectory);
+  } catch (const DescriptionError& e) {
+    throw DescriptionError(name + ": " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw DescriptionError(name + ": " + e.what());
+  }
+}
+
+}  // namespace vpc

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/clock.h"
+#include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/io_bus.h"
+#include "virtual_pc/core/irq_lines.h"
 #include "virtual_pc/core/pci_bus.h"
+#include "virtual_pc/core/snapshot.h"
 
 namespace vpc {
+
+class VirtualDos;
 
 // Thrown by Process::Exit to unwind to the host's main (never caught by
 // program code).
@@ -19,15 +23,40 @@ struct ProcessExit {
   uint8_t status;
 };
 
+// What the program is doing when it reaches the machine without touching a
+// port: the moments at which a key may arrive and time may jump.
+enum class WaitKind {
+  kKeyboardPoll,  // int 16h function 01h
+  kKeyboardRead,  // int 16h function 00h or DOS 07h with the buffer empty
+  kTickRead,      // int 1Ah function 00h
+};
+
+// Plugged in by the host: supplies keys and moves time (virtual or real).
+class MachineDriver {
+ public:
+  virtual ~MachineDriver() = default;
+  // Called at every wait point before the machine answers. `idle`: the
+  // program has done nothing but such calls since the previous one (no port
+  // access between), so it is only waiting.
+  virtual void AtWait(WaitKind kind, bool idle) = 0;
+  // Called every kPortPacing port accesses, so a real-time run can keep the
+  // virtual clock near the host's.
+  virtual void AtPortPacing() {}
+};
+
 class Machine {
  public:
+  static constexpr unsigned kPortPacing = 4096;
+  // What one port access costs on the I/O bus.
+  static constexpr Nanoseconds kPortAccessTime = kMicrosecond;
+
   virtual ~Machine() = default;
 
   // Builds a machine from a description (JSON text; empty: the built-in
   // default machine). `name` is what messages call the description (its
   // file). Relative drive folders count from `baseDirectory`. Persistent
-  // state (EEPROM contents...) lives in `stateDirectory`. Throws
-  // DescriptionError.
+  // state (EEPROM contents, the virtual hard disk of the default machine)
+  // lives in `stateDirectory`. Throws DescriptionError.
   static std::unique_ptr<Machine> Create(const std::string& descriptionJson,
                                          const std::string& name,
                                          const std::string& baseDirectory,
@@ -40,12 +69,43 @@ class Machine {
   virtual Clock& GetClock() = 0;
   virtual IoBus& GetIoBus() = 0;
   virtual PciBus& GetPciBus() = 0;
+  virtual IrqLines& GetIrqLines() = 0;
+  virtual VirtualDos& GetDos() = 0;
 
   // A key press and release, as the keyboard controller would send it
-  // (character 00h for an extended key).
+  // (character 00h for an extended key). The scan codes reach the program
+  // through port 60h and IRQ 1 at its next port access or wait.
   virtual void PressKey(uint8_t character, uint8_t scanCode) = 0;
-  // The 4000 bytes of the text memory of the current video mode.
+  // The 4000 bytes of the text memory of the current video mode (page 0).
   virtual const uint8_t* Screen() = 0;
+  virtual bool Monochrome() = 0;
+  virtual platform::CursorState Cursor() = 0;
+
+  // The host side of time and keys (none: time moves only by port accesses).
+  virtual void SetDriver(MachineDriver* driver) = 0;
+  // The command interpreter service (the host's; none: every call fails).
+  virtual void SetCommands(platform::Commands* commands) = 0;
+
+  // No key anywhere on its way: nothing queued in the keyboard controller,
+  // the BIOS buffer empty, no scan code held back by DOS function 07h.
+  virtual bool KeyboardQuiet() = 0;
+  // When the last key left the keyboard path (taken from the BIOS buffer,
+  // or its last scan code read from port 60h by a program's own handler).
+  virtual Nanoseconds LastKeyTakenAt() = 0;
+  // Whether vector 09h is a program's handler rather than the BIOS's.
+  virtual bool KeyboardVectorHooked() = 0;
+  // The BIOS tick count now, and the time of the next tick.
+  virtual uint32_t TickCount() = 0;
+  virtual Nanoseconds NextTickTime() = 0;
+  // Runs interrupts that are due (after the driver moved time or keys).
+  virtual void DeliverInterrupts() = 0;
+
+  // Everything the program wrote to standard output, byte for byte.
+  virtual const std::string& StandardOutput() = 0;
+
+  // The power-on state handed to a child program and back.
+  virtual Snapshot SaveSnapshot() = 0;
+  virtual void RestoreSnapshot(const Snapshot& snapshot) = 0;
 };
 
 }  // namespace vpc

@@ -1,0 +1,99 @@
+#include "host/interactive_driver.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace host {
+namespace {
+
+constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
+constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
+constexpr int kLongestSleepMs = 250;
+// How far port accesses (a microsecond each) may run ahead of the host
+// before the run waits for the host to catch up, as a real bus would.
+constexpr vpc::Nanoseconds kAheadAllowed = 5 * vpc::kMillisecond;
+
+}  // namespace
+
+InteractiveDriver::InteractiveDriver(vpc::Machine& machine, Terminal& terminal)
+    : machine_(machine), terminal_(terminal) {
+  Resync();
+}
+
+void InteractiveDriver::Resync() {
+  origin_ = HostClock::now() - std::chrono::nanoseconds(machine_.GetClock().Now());
+  lastPresent_ = HostClock::time_point{};
+  terminal_.Invalidate();
+}
+
+vpc::Nanoseconds InteractiveDriver::HostNow() const {
+  const auto elapsed = HostClock::now() - origin_;
+  return static_cast<vpc::Nanoseconds>(
+      std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+}
+
+void InteractiveDriver::FollowHostClock() {
+  const vpc::Nanoseconds host = HostNow();
+  if (host > machine_.GetClock().Now()) machine_.GetClock().AdvanceTo(host);
+}
+
+void InteractiveDriver::TakeKeys(int timeoutMs) {
+  PcKey keys[32];
+  bool powerOff = false;
+  const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
+  lastInput_ = HostClock::now();
+  for (int i = 0; i < count; ++i) machine_.PressKey(keys[i].character, keys[i].scanCode);
+  if (powerOff) throw PoweredOff{};
+}
+
+void InteractiveDriver::Present() {
+  terminal_.Present(machine_.Screen(), machine_.Monochrome(), machine_.Cursor());
+  lastPresent_ = HostClock::now();
+}
+
+void InteractiveDriver::PresentIfDue(bool force) {
+  if (force || HostClock::now() - lastPresent_ >= kFrame) Present();
+}
+
+void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
+  FollowHostClock();
+  if (!idle) {
+    // Busy between waits: look at the terminal now and then, draw at most
+    // once a frame, and go straight back to the program.
+    if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
+    PresentIfDue(false);
+    return;
+  }
+  PresentIfDue(true);
+  vpc::Clock& clock = machine_.GetClock();
+  const vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
+  const vpc::Nanoseconds now = clock.Now();
+  const vpc::Nanoseconds host = HostNow();
+  // Sleep until the next thing the program could see change (a tick, a
+  // device event), or a key, whichever comes first.
+  int timeoutMs = 0;
+  if (next > host) {
+    timeoutMs = static_cast<int>(std::min<vpc::Nanoseconds>(
+        (next - host + vpc::kMillisecond - 1) / vpc::kMillisecond, kLongestSleepMs));
+  }
+  if (now > host) {
+    // The clock ran ahead on port accesses; let the host catch up first.
+    timeoutMs = std::max(timeoutMs, static_cast<int>((now - host) / vpc::kMillisecond));
+  }
+  TakeKeys(timeoutMs);
+  FollowHostClock();
+}
+
+void InteractiveDriver::AtPortPacing() {
+  const vpc::Nanoseconds host = HostNow();
+  const vpc::Nanoseconds now = machine_.GetClock().Now();
+  if (now > host + kAheadAllowed) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(now - host));
+  } else if (host > now) {
+    machine_.GetClock().AdvanceTo(host);
+  }
+  if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
+  PresentIfDue(false);
+}
+
+}  // namespace host

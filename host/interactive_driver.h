@@ -1,0 +1,44 @@
+// Drives a machine in real time from the terminal: the virtual clock follows
+// the host's monotonic clock, keys typed arrive as scan codes, the screen is
+// shown at most about 60 times a second and whenever the program waits, and
+// a program that only waits sleeps in poll() until a key or its next event.
+#pragma once
+#include <chrono>
+
+#include "host/terminal.h"
+#include "virtual_pc/machine/machine.h"
+
+namespace host {
+
+// Thrown out of the program when the emergency key turns the PC off.
+struct PoweredOff {};
+
+class InteractiveDriver : public vpc::MachineDriver {
+ public:
+  InteractiveDriver(vpc::Machine& machine, Terminal& terminal);
+
+  void AtWait(vpc::WaitKind kind, bool idle) override;
+  void AtPortPacing() override;
+
+  // Shows the screen now.
+  void Present();
+  // After the terminal was lent to another program: the host clock went on
+  // meanwhile, the screen must be drawn whole.
+  void Resync();
+
+ private:
+  using HostClock = std::chrono::steady_clock;
+
+  vpc::Nanoseconds HostNow() const;
+  void FollowHostClock();
+  void TakeKeys(int timeoutMs);
+  void PresentIfDue(bool force);
+
+  vpc::Machine& machine_;
+  Terminal& terminal_;
+  HostClock::time_point origin_;  // host time of virtual time 0
+  HostClock::time_point lastPresent_{};
+  HostClock::time_point lastInput_{};
+};
+
+}  // namespace host

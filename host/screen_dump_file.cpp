@@ -1,0 +1,38 @@
+#include "host/screen_dump_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/screen_dump.h"
+
+namespace host {
+
+ScreenDumpFile::ScreenDumpFile(const std::string& path) : path_(path) {
+  if (!path_.empty()) {
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
+}
+
+ScreenDumpFile::~ScreenDumpFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells) {
+  if (fd_ < 0) return;
+  const std::string text = FormatScreenDump(name, cells);
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t done = write(fd_, data, left);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += done;
+    left -= static_cast<size_t>(done);
+  }
+}
+
+}  // namespace host

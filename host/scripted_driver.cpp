@@ -1,0 +1,59 @@
+#include "host/scripted_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items,
+                               Position start, ScreenDumpFile& dumps)
+    : machine_(machine), items_(std::move(items)), position_(start), dumps_(dumps) {}
+
+bool ScriptedDriver::Advance(bool keyboardWait) {
+  vpc::Clock& clock = machine_.GetClock();
+  while (machine_.KeyboardQuiet()) {
+    if (position_.next >= items_.size()) {
+      if (!keyboardWait) return false;
+      dumps_.Write("end", machine_.Screen());
+      throw ScriptUsedUp{};
+    }
+    const ScriptItem& item = items_[position_.next];
+    if (item.kind == ScriptItem::Kind::kWait) {
+      // Counted from when the key before it was taken (or from the end of
+      // the wait just before it).
+      const vpc::Nanoseconds base = position_.afterWait ? position_.due : machine_.LastKeyTakenAt();
+      position_.due = base + static_cast<vpc::Nanoseconds>(std::llround(item.seconds * 1e9));
+      position_.afterWait = true;
+      ++position_.next;
+      continue;
+    }
+    if (clock.Now() < position_.due) return false;
+    if (item.kind == ScriptItem::Kind::kSnap) {
+      if (!keyboardWait) return false;
+      dumps_.Write(item.name, machine_.Screen());
+      position_.afterWait = false;
+      ++position_.next;
+      continue;
+    }
+    machine_.PressKey(item.character, item.scanCode);
+    position_.afterWait = false;
+    ++position_.next;
+    return true;
+  }
+  return false;
+}
+
+void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
+  // A program whose own handler has the keyboard vector never asks the BIOS
+  // for keys: its waits on the tick count stand for its keyboard waits.
+  const bool keyboardWait =
+      kind != vpc::WaitKind::kTickRead || machine_.KeyboardVectorHooked();
+  const bool handedKey = Advance(keyboardWait);
+  if (!idle || handedKey) return;
+  vpc::Clock& clock = machine_.GetClock();
+  vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
+  if (position_.due > clock.Now()) next = std::min(next, position_.due);
+  clock.AdvanceTo(next);
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// Drives a machine from a key script in virtual time: hands over the next
+// key when the program waits with the keyboard quiet, dumps the screen at
+// snap: points, and lets time jump ahead while the program only waits.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/screen_dump_file.h"
+#include "virtual_pc/machine/machine.h"
+
+namespace host {
+
+// Thrown out of the program when the script is used up and the program
+// waits for a key.
+struct ScriptUsedUp {};
+
+class ScriptedDriver : public vpc::MachineDriver {
+ public:
+  // Where a script stands, handed from a parent program to its child and
+  // back.
+  struct Position {
+    size_t next = 0;              // index of the next item
+    vpc::Nanoseconds due = 0;     // the next key not before this time
+    bool afterWait = false;       // the item before `next` was a wait
+  };
+
+  ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items, Position start,
+                 ScreenDumpFile& dumps);
+
+  void AtWait(vpc::WaitKind kind, bool idle) override;
+  Position Where() const { return position_; }
+
+ private:
+  // Takes script items as far as the keyboard and time allow; true when a
+  // key was handed over.
+  bool Advance(bool keyboardWait);
+
+  vpc::Machine& machine_;
+  std::vector<ScriptItem> items_;
+  Position position_;
+  ScreenDumpFile& dumps_;
+};
+
+}  // namespace host

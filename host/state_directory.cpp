@@ -1,0 +1,84 @@
+#include "host/state_directory.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+std::string StateDirectoryFromEnvironment() {
+  if (const char* state = std::getenv("PARVO_STATE"); state != nullptr && *state != '\0') {
+    return state;
+  }
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
+    return std::string(xdg) + "/parvo";
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr && *home != '\0' ? home : ".") + "/.local/state/parvo";
+}
+
+bool MakeStateDirectory(const std::string& path, std::string* problem) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (!std::filesystem::is_directory(path, error)) {
+    *problem = path + ": cannot make the state directory" +
+               (error ? ": " + error.message() : std::string());
+    return false;
+  }
+  return true;
+}
+
+StateLock::~StateLock() {
+  if (fd_ >= 0 && !inherited_) close(fd_);
+}
+
+bool StateLock::Acquire(const std::string& directory, std::string* problem) {
+  const std::string path = directory + "/lock";
+  if (const char* handed = std::getenv("PARVO_LOCK_FD"); handed != nullptr) {
+    // Started by the program that holds the lock: its lock file is ours too,
+    // if the descriptor really is that file.
+    const int fd = std::atoi(handed);
+    struct stat mine{};
+    struct stat theirs{};
+    if (fd > 2 && fstat(fd, &theirs) == 0 && stat(path.c_str(), &mine) == 0 &&
+        mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) {
+      fd_ = fd;
+      inherited_ = true;
+      return true;
+    }
+  }
+  // Not closed on exec: a child started through the command interpreter
+  // shares this lock.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  if (fd_ < 0) {
+    *problem = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    char owner[32] = {};
+    const ssize_t got = pread(fd_, owner, sizeof owner - 1, 0);
+    std::string who = got > 0 ? std::string(owner, static_cast<size_t>(got)) : std::string();
+    while (!who.empty() && (who.back() == '\n' || who.back() == ' ')) who.pop_back();
+    *problem = directory + ": this virtual PC is in use by another program" +
+               (who.empty() ? std::string() : " (process " + who + ")") +
+               "; set PARVO_STATE to another directory to run a second one";
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd_, 0) == 0) {
+    const ssize_t written = pwrite(fd_, pid.data(), pid.size(), 0);
+    (void)written;
+  }
+  return true;
+}
+
+}  // namespace host

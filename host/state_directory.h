@@ -1,0 +1,35 @@
+// The state directory of a virtual PC (PARVO_STATE): where its EEPROMs, its
+// virtual hard disk and its lock live.
+#pragma once
+#include <string>
+
+namespace host {
+
+// PARVO_STATE, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo.
+std::string StateDirectoryFromEnvironment();
+
+// Creates the directory (and its parents). False with *problem on failure.
+bool MakeStateDirectory(const std::string& path, std::string* problem);
+
+// Holds the state directory for one running program at a time. A child
+// program started by the holder inherits the lock's open file (the
+// descriptor named in PARVO_LOCK_FD) and shares it with its parent.
+class StateLock {
+ public:
+  StateLock() = default;
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+
+  // Takes the lock, or adopts the one the parent handed over. False with a
+  // one-line *problem when another program holds it.
+  bool Acquire(const std::string& directory, std::string* problem);
+  // The descriptor a child inherits (not closed on exec).
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool inherited_ = false;
+};
+
+}  // namespace host

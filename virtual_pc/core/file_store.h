@@ -1,0 +1,32 @@
+// The persistent store as files in the state directory, one per key. A save
+// writes a temporary file, forces it to the disk, renames it over the old
+// one and forces the directory: a program killed at any moment leaves the
+// old contents or the new ones, never a mixture.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "virtual_pc/core/persistent_store.h"
+
+namespace vpc {
+
+class FileStore : public PersistentStore {
+ public:
+  explicit FileStore(std::string directory);
+
+  std::optional<std::vector<uint8_t>> Load(const std::string& key) override;
+  // Throws std::runtime_error when the contents cannot be saved.
+  void Save(const std::string& key, const std::vector<uint8_t>& data) override;
+
+  // The file a key is kept in.
+  std::string PathFor(const std::string& key) const;
+
+  // Called after the first half of a save's data has been written to the
+  // temporary file (tests use it to interrupt a save midway).
+  std::function<void()> midwayHook;
+
+ private:
+  std::string directory_;
+};
+
+}  // namespace vpc

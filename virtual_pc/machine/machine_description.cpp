@@ -1,0 +1,229 @@
+#include "virtual_pc/machine/machine_description.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "virtual_pc/core/description_error.h"
+
+namespace vpc {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class Checker {
+ public:
+  explicit Checker(std::string name) : name_(std::move(name)) {}
+
+  [[noreturn]] void Fail(const std::string& key, const std::string& problem) const {
+    throw DescriptionError(name_ + ": " + key + ": " + problem);
+  }
+
+  // A number written as a JSON number or as a string ("0x6100", "24832").
+  uint64_t Number(const Json& value, const std::string& key, uint64_t low, uint64_t high) const {
+    uint64_t number = 0;
+    if (value.is_number_unsigned()) {
+      number = value.get<uint64_t>();
+    } else if (value.is_number_integer()) {
+      Fail(key, "must not be negative");
+    } else if (value.is_number_float()) {
+      Fail(key, "must be a whole number");
+    } else if (value.is_string()) {
+      number = ParseNumberText(value.get<std::string>(), key);
+    } else {
+      Fail(key, "must be a number");
+    }
+    if (number < low || number > high) {
+      Fail(key, std::to_string(number) + " is out of range (" + Range(low, high) + ")");
+    }
+    return number;
+  }
+
+  bool Bool(const Json& value, const std::string& key) const {
+    if (!value.is_boolean()) Fail(key, "must be true or false");
+    return value.get<bool>();
+  }
+
+  std::string String(const Json& value, const std::string& key) const {
+    if (!value.is_string()) Fail(key, "must be a string");
+    return value.get<std::string>();
+  }
+
+  void Object(const Json& value, const std::string& key) const {
+    if (!value.is_object()) Fail(key, "must be an object");
+  }
+
+  void Array(const Json& value, const std::string& key) const {
+    if (!value.is_array()) Fail(key, "must be a list");
+  }
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  uint64_t ParseNumberText(const std::string& text, const std::string& key) const {
+    std::string digits = text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+      digits = digits.substr(2);
+      base = 16;
+    } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
+      digits.pop_back();
+      base = 16;
+    }
+    if (digits.empty() || digits.size() > 12) Fail(key, "\"" + text + "\" is not a number");
+    uint64_t number = 0;
+    for (char c : digits) {
+      int d = -1;
+      if (c >= '0' && c <= '9') d = c - '0';
+      if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      if (d < 0) Fail(key, "\"" + text + "\" is not a number");
+      number = number * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    }
+    return number;
+  }
+
+  static std::string Range(uint64_t low, uint64_t high) {
+    char buffer[64];
+    if (high > 255) {
+      std::snprintf(buffer, sizeof buffer, "0x%llX-0x%llX", static_cast<unsigned long long>(low),
+                    static_cast<unsigned long long>(high));
+    } else {
+      std::snprintf(buffer, sizeof buffer, "%llu-%llu", static_cast<unsigned long long>(low),
+                    static_cast<unsigned long long>(high));
+    }
+    return buffer;
+  }
+
+  std::string name_;
+};
+
+void ParsePciBios(const Checker& check, const Json& value, MachineDescription& d) {
+  check.Object(value, "pci_bios");
+  for (const auto& [key, item] : value.items()) {
+    if (key == "present") {
+      d.pciBiosPresent = check.Bool(item, "pci_bios.present");
+    } else if (key == "mechanism") {
+      d.pciMechanism = static_cast<uint8_t>(check.Number(item, "pci_bios.mechanism", 0, 0xFF));
+    } else {
+      check.Fail("pci_bios." + key, "unknown key");
+    }
+  }
+}
+
+void ParseIoDevices(const Checker& check, const Json& value, MachineDescription& d) {
+  check.Array(value, "io_devices");
+  for (size_t i = 0; i < value.size(); ++i) {
+    const std::string where = "io_devices[" + std::to_string(i) + "]";
+    const Json& entry = value[i];
+    check.Object(entry, where);
+    PortRange range;
+    bool haveBase = false;
+    bool haveSize = false;
+    for (const auto& [key, item] : entry.items()) {
+      if (key == "base") {
+        range.base = static_cast<uint16_t>(check.Number(item, where + ".base", 0, 0xFFFF));
+        haveBase = true;
+      } else if (key == "size") {
+        range.size = static_cast<uint32_t>(check.Number(item, where + ".size", 1, 0x10000));
+        haveSize = true;
+      } else {
+        check.Fail(where + "." + key, "unknown key");
+      }
+    }
+    if (!haveBase) check.Fail(where + ".base", "missing");
+    if (!haveSize) check.Fail(where + ".size", "missing");
+    if (range.base + range.size > 0x10000) {
+      check.Fail(where + ".size", "the range runs past port 0xFFFF");
+    }
+    d.ioDevices.push_back(range);
+  }
+}
+
+void ParseDrives(const Checker& check, const Json& value, const std::string& baseDirectory,
+                 MachineDescription& d) {
+  check.Object(value, "drives");
+  d.drives.clear();
+  for (const auto& [key, item] : value.items()) {
+    const std::string where = "drives." + key;
+    std::string letter = key;
+    if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
+    if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0]))) {
+      check.Fail(where, "a drive is a letter A-Z");
+    }
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    if (d.drives.count(drive)) check.Fail(where, "drive given twice");
+    std::string folder = check.String(item, where);
+    if (folder.empty()) check.Fail(where, "empty folder name");
+    std::filesystem::path path(folder);
+    if (path.is_relative()) path = std::filesystem::path(baseDirectory) / path;
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+      check.Fail(where, "\"" + path.string() + "\" is not a folder");
+    }
+    d.drives[drive] = std::filesystem::absolute(path, error).lexically_normal().string();
+  }
+}
+
+void ParseEnvironment(const Checker& check, const Json& value, MachineDescription& d) {
+  check.Object(value, "env");
+  d.environment.clear();
+  for (const auto& [key, item] : value.items()) {
+    const std::string where = "env." + key;
+    if (key.empty() || key.find('=') != std::string::npos) {
+      check.Fail(where, "a variable name must be non-empty and without '='");
+    }
+    const std::string text = check.String(item, where);
+    if (key.size() + 1 + text.size() > 255) check.Fail(where, "longer than DOS allows");
+    d.environment.push_back(key + "=" + text);
+  }
+}
+
+}  // namespace
+
+MachineDescription ParseMachineDescription(const std::string& json, const std::string& name,
+                                           const std::string& baseDirectory) {
+  const Checker check(name);
+  Json root;
+  try {
+    root = Json::parse(json);
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    const size_t at = what.find("] ");
+    if (at != std::string::npos) what = what.substr(at + 2);
+    throw DescriptionError(name + ": not valid JSON: " + what);
+  }
+  if (!root.is_object()) throw DescriptionError(name + ": the description must be a JSON object");
+
+  MachineDescription d;
+  for (const auto& [key, value] : root.items()) {
+    if (key == "video_mode") {
+      d.videoMode = static_cast<uint8_t>(check.Number(value, key, 0, 0x13));
+    } else if (key == "pci_bios") {
+      ParsePciBios(check, value, d);
+    } else if (key == "boards") {
+      check.Array(value, key);
+      for (size_t i = 0; i < value.size(); ++i) {
+        const nlohmann::json entry = nlohmann::json::parse(value[i].dump());
+        d.boards.push_back(lan_board::ParseBoardDescription(
+            entry, name + ": boards[" + std::to_string(i) + "]"));
+      }
+    } else if (key == "io_devices") {
+      ParseIoDevices(check, value, d);
+    } else if (key == "drives") {
+      ParseDrives(check, value, baseDirectory, d);
+    } else if (key == "cwd") {
+      d.cwd = check.String(value, key);
+    } else if (key == "env") {
+      ParseEnvironment(check, value, d);
+    } else if (key == "ticks") {
+      d.ticks = static_cast<uint32_t>(check.Number(value, key, 0, kTicksPerDay - 1));
+    } else {
+      check.Fail(key, "unknown key");
+    }
+  }
+  return d;
+}
+
+}  // namespace vpc
