@@ -1,0 +1,257 @@
+// Driver profile installation as the user runs it: the profile list, the
+// query dialog, and the files written on C:.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/installer/parvoset_run.h"
+
+namespace parvoset_test {
+namespace {
+
+// Opens the profile list from the Main Topics box.
+const std::string kOpenList = "Down Enter ";
+// From the completion box back out of Parvoset.
+const std::string kLeave = " Enter Esc Esc Enter";
+
+std::string Repeat(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key + " ";
+  return keys;
+}
+
+// The entry text of install.doc at a list position, as listed.
+std::string Label(const std::string& installDoc, int index) {
+  size_t at = 0;
+  for (int i = 0; i < index; ++i) at = installDoc.find('\n', at) + 1;
+  std::string line = installDoc.substr(at, installDoc.find('\r', at) - at);
+  line.resize(48, ' ');
+  return line;
+}
+
+class ProfileInstall : public ParvosetRun {
+ protected:
+  // The rows of the list page: which entries they show and which is lit.
+  void ExpectPage(const ScreenDump& s, int top, int lit) {
+    const std::string doc = ReadA("INSTALL.DOC");
+    for (int j = 0; j < 10; ++j) {
+      const int entry = top + j;
+      if (entry < 18) {
+        EXPECT_EQ(s.Text(10 + j, 16, 48), Label(doc, entry)) << "row " << j;
+      } else {
+        EXPECT_EQ(s.Text(10 + j, 16, 48), std::string(48, ' ')) << "row " << j;
+      }
+      EXPECT_TRUE(AttrsAre(s, 10 + j, 16, 48, entry == lit ? 0x3F : 0x1F)) << "row " << j;
+    }
+    EXPECT_EQ(s.Char(7, 15), 0xC9);
+    EXPECT_EQ(s.Char(9, 15), 0xCC);
+    EXPECT_EQ(s.Char(20, 64), 0xBC);
+    EXPECT_EQ(s.Char(15, 64), 0xBA);
+    EXPECT_EQ(s.Text(8, 23, 24), "Driver Profile Generator");
+    EXPECT_TRUE(AttrsAre(s, 8, 23, 24, 0x1F));
+  }
+};
+
+TEST_F(ProfileInstall, TheListOfEighteenPages) {
+  const RunResult r = Run(kOpenList +
+                          "snap:first End snap:end PgUp snap:pgup Home snap:home "
+                          "PgDn snap:pgdn PgDn snap:pgdn2 PgUp snap:back Esc" + kQuit);
+  ExpectPage(r.Screen("first"), 0, 0);
+  ExpectPage(r.Screen("end"), 10, 17);
+  ExpectPage(r.Screen("pgup"), 0, 7);
+  ExpectPage(r.Screen("home"), 0, 0);
+  ExpectPage(r.Screen("pgdn"), 8, 17);
+  ExpectPage(r.Screen("pgdn2"), 8, 17);
+  ExpectPage(r.Screen("back"), 0, 0);
+}
+
+TEST_F(ProfileInstall, NetxClientWithTheDefaultTarget) {
+  PutC("AUTOEXEC.BAT", "@ECHO OFF\r\nPROMPT $P$G\r\n");
+  PutC("CONFIG.SYS", "FILES=30\r\n");
+  const RunResult r = Run(kOpenList + "Enter snap:query Enter snap:asked Enter snap:done" + kLeave);
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+
+  const ScreenDump& q = r.Screen("query");
+  EXPECT_EQ(q.Char(10, 14), 0xC9);
+  EXPECT_EQ(q.Char(18, 65), 0xBC);
+  EXPECT_TRUE(AttrsAre(q, 10, 14, 52, 0x1C));
+  EXPECT_EQ(q.Text(11, 35, 5), "Query");
+  EXPECT_EQ(q.Text(13, 16, 19), "Target Directory : ");
+  EXPECT_EQ(q.Text(13, 35, 30), "C:\\NWCLIENT" + std::string(19, ' '));
+  EXPECT_TRUE(AttrsAre(q, 13, 35, 30, 0x72));
+  const ScreenDump& a = r.Screen("asked");
+  EXPECT_EQ(a.Text(15, 16, 33), "AutoModify AutoExec.Bat ? (y/n) Y");
+  EXPECT_TRUE(AttrsAre(a, 15, 16, 33, 0x0E));
+  EXPECT_EQ(a.Text(17, 16, 31), std::string(31, ' ')) << "config.sys is not asked for";
+
+  const ScreenDump& d = r.Screen("done");
+  EXPECT_EQ(d.Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(d.Text(16, 16, 28), "Please Refer to NWODIDOS.TXT");
+  EXPECT_EQ(d.Text(17, 16, 29), "Press Any Key To Continue ...");
+  EXPECT_TRUE(AttrsAre(d, 16, 16, 28, 0x0E));
+  EXPECT_EQ(d.Char(10, 14), 0xC9) << "the query box stays around it";
+
+  EXPECT_EQ(ReadC("NWCLIENT/STARTNET.BAT"),
+            "@Echo Off\r\nCD C:\\NWCLIENT\r\nLSL\r\nMALTUR\r\nIPXODI\r\nNETX\r\nCD\\\r\nF:\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"),
+            "Call C:\\NWCLIENT\\Startnet.Bat\r\n@ECHO OFF\r\nPROMPT $P$G\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.OLD"), "@ECHO OFF\r\nPROMPT $P$G\r\n");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "FILES=30\r\n");
+  EXPECT_FALSE(ExistsC("CONFIG.OLD"));
+  EXPECT_EQ(ReadC("NWCLIENT/MALTUR.COM"), ReadA("NWCLIENT/DOS/MALTUR.COM"));
+  EXPECT_EQ(ReadC("NWCLIENT/MALTUR.INS"), ReadA("NWCLIENT/DOS/MALTUR.INS"));
+  EXPECT_EQ(ReadC("NWCLIENT/NWODIDOS.TXT"), ReadA("TXT/NETWARE/NWODIDOS.TXT"));
+}
+
+TEST_F(ProfileInstall, VlmClientAddsLastDrive) {
+  PutC("CONFIG.SYS", "FILES=30\r\nBUFFERS=20");
+  const RunResult r = Run(kOpenList + "Down Enter Enter \"y\" snap:config \"y\" snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("config").Text(17, 16, 31), "AutoModify Config.Sys ? (y/n) Y");
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "FILES=30\r\nBUFFERS=20\r\nLastDrive=Z\r\n");
+  EXPECT_EQ(ReadC("CONFIG.OLD"), "FILES=30\r\nBUFFERS=20");
+  EXPECT_EQ(ReadC("NWCLIENT/STARTNET.BAT"),
+            "@Echo Off\r\nCD C:\\NWCLIENT\r\nLSL\r\nMALTUR\r\nIPXODI\r\nVLM\r\nCD\\\r\nF:\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\n");
+}
+
+// Without an old config.sys the line asked for is still written, and the
+// installation ends as every other one does.
+TEST_F(ProfileInstall, VlmClientWithoutConfigSysStillGetsItsLine) {
+  const RunResult r = Run(kOpenList + "Down Enter Enter Enter Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("CONFIG.SYS"), "LastDrive=Z\r\n");
+}
+
+TEST_F(ProfileInstall, LanManagerEditsProtocolIniAndAddsTheDevice) {
+  const std::string ini =
+      "[PROTMAN]\r\n  DRIVERNAME = PROTMAN$\r\n[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n"
+      "[OLDCARD_NIF]\r\n  DRIVERNAME = OLD$\r\n";
+  PutC("LANMAN.DOS/PROTOCOL.INI", ini);
+  PutC("CONFIG.SYS", "FILES=30\r\n");
+  const RunResult r = Run(kOpenList + Repeat("Down", 5) + "Enter Enter Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(16, 16, 28), "Please Refer to MSLANMAN.TXT");
+  EXPECT_EQ(ReadC("LANMAN.DOS/PROTOCOL.BAK"), ini);
+  EXPECT_EQ(ReadC("LANMAN.DOS/PROTOCOL.INI"),
+            "[PROTMAN]\r\n  DRIVERNAME = PROTMAN$\r\n[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n"
+            "\r\n  BINDINGS = ORVEX_NIF\r\n\r\n"
+            "[OLDCARD_NIF]\r\n  DRIVERNAME = OLD$\r\n"
+            "\r\n\r\nprotocol.ini section for the PCI-Lan Adapter\r\n[ORVEX_NIF]\r\n"
+            "   DRIVERNAME = ORVEX$");
+  EXPECT_EQ(ReadC("CONFIG.SYS"),
+            "FILES=30\r\n\r\nDevice=C:\\LANMAN.DOS\\drivers\\Ethernet\\ORVEX\\ORVEX.DOS\r\n");
+  EXPECT_EQ(ReadC("LANMAN.DOS/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"),
+            ReadA("MSLANMAN.DOS/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"));
+  EXPECT_EQ(ReadC("LANMAN.DOS/MSLANMAN.TXT"), ReadA("TXT/MS/MSLANMAN.TXT"));
+}
+
+TEST_F(ProfileInstall, LanManagerNeedsAnExistingDirectory) {
+  const RunResult r = Run(kOpenList + Repeat("Down", 5) + "Enter Enter Enter snap:warn Enter Esc" + kQuit);
+  const ScreenDump& s = r.Screen("warn");
+  EXPECT_EQ(s.Text(13, 26, 25), "Cannot locate Directory !");
+  EXPECT_EQ(s.Text(10, 35, 7), "Warning");
+  EXPECT_EQ(s.Text(15, 26, 28), "Press any Key to Continue...");
+  EXPECT_TRUE(fs::is_empty(work + "/C"));
+}
+
+TEST_F(ProfileInstall, ATargetIsCutAtItsFirstBlank) {
+  const RunResult r =
+      Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) + "\"C:\\MY DIR\" snap:typed Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("typed").Text(13, 35, 30), "C:\\MY DIR" + std::string(21, ' '));
+  EXPECT_EQ(r.Screen("done").Text(16, 16, 25), "Please Refer to NW311.TXT");
+  EXPECT_EQ(ReadC("MY/MALTUR.LAN"), ReadA("NWSERVER/311/MALTUR.LAN"));
+  EXPECT_EQ(ReadC("MY/NW311.TXT"), ReadA("TXT/NETWARE/NW311.TXT"));
+  EXPECT_FALSE(ExistsC("MY DIR"));
+}
+
+TEST_F(ProfileInstall, AThirtyFirstCharacterReplacesTheThirtieth) {
+  const RunResult r = Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) +
+                          "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345\" snap:typed Esc Esc" + kQuit);
+  EXPECT_EQ(r.Screen("typed").Text(13, 35, 30), "ABCDEFGHIJKLMNOPQRSTUVWXYZ1235");
+  EXPECT_TRUE(fs::is_empty(work + "/C")) << "Esc in the field does nothing";
+}
+
+TEST_F(ProfileInstall, EscAtAChangePromptDoesNothing) {
+  PutC("AUTOEXEC.BAT", "REM MINE\r\n");
+  const RunResult r = Run(kOpenList + "Enter Enter Esc Esc" + kQuit);
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_FALSE(ExistsC("NWCLIENT"));
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "REM MINE\r\n");
+}
+
+TEST_F(ProfileInstall, OtherLettersAreEchoedAndAskedAgainTabAnswersNo) {
+  PutC("AUTOEXEC.BAT", "REM MINE\r\n");
+  const RunResult r = Run(kOpenList + "Enter Enter \"x\" snap:x Tab snap:done" + kLeave);
+  const ScreenDump& x = r.Screen("x");
+  EXPECT_EQ(x.Text(15, 16, 33), "AutoModify AutoExec.Bat ? (y/n) X");
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "REM MINE\r\n");
+  EXPECT_FALSE(ExistsC("AUTOEXEC.OLD"));
+  EXPECT_TRUE(ExistsC("NWCLIENT/STARTNET.BAT"));
+}
+
+TEST_F(ProfileInstall, LanTastic6CopiesTheSingleNdisFile) {
+  const RunResult r = Run(kOpenList + "End Enter Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(16, 16, 28), "Please Refer to LANTAS60.TXT");
+  EXPECT_EQ(ReadC("PCINET/NDIS2.DOS"), ReadA("MSLANMAN.DOS/DRIVERS/ETHERNET/NDIS2/NDIS2.DOS"));
+  EXPECT_FALSE(ExistsC("PCINET/DRIVERS"));
+}
+
+// A target that climbs with ".." stays on drive C.
+TEST_F(ProfileInstall, ATargetCannotLeaveItsDrive) {
+  const RunResult r = Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) +
+                          "\"C:\\..\\..\\OUT\" Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_TRUE(ExistsC("OUT/MALTUR.LAN"));
+  EXPECT_FALSE(fs::exists(work + "/OUT"));
+  EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "OUT"));
+}
+
+TEST_F(ProfileInstall, AnAutoexecThatCannotBeBackedUpIsKept) {
+  PutC("AUTOEXEC.BAT", "REM MINE\r\n");
+  fs::create_directories(work + "/C/AUTOEXEC.OLD");
+  const RunResult r = Run(kOpenList + "Enter Enter Enter snap:warn Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("warn").Text(13, 26, 28), "AUTOEXEC.BAT Not Backed Up !");
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "REM MINE\r\n");
+}
+
+struct ListFault {
+  std::string name;
+  bool present;
+  int lines;
+  std::string keys;     // after the list has been asked for
+  std::string warning;
+  std::string after;    // from the warning back to the Main Topics box
+};
+
+class BrokenProfileList : public ParvosetRun, public ::testing::WithParamInterface<ListFault> {};
+
+TEST_P(BrokenProfileList, IsReportedByName) {
+  const ListFault& c = GetParam();
+  fs::remove(work + "/A/INSTALL.DOC");
+  if (c.present) {
+    std::string doc;
+    for (int i = 0; i < c.lines; ++i) doc += "Profile line " + std::to_string(i) + "\r\n";
+    PutA("INSTALL.DOC", doc);
+  }
+  const RunResult r = Run(kOpenList + c.keys + "snap:warn Enter " + c.after + "snap:main" + kQuit);
+  const ScreenDump& s = r.Screen("warn");
+  EXPECT_EQ(s.Text(10, 35, 7), "Warning");
+  EXPECT_EQ(s.Text(13, 26, static_cast<int>(c.warning.size())), c.warning);
+  EXPECT_EQ(r.Screen("main").Text(7, 29, 13), "Main   Topics");
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  EXPECT_TRUE(fs::is_empty(work + "/C"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BrokenProfileList,
+    ::testing::Values(ListFault{"Missing", false, 0, "", "Cannot Open INSTALL.DOC !", ""},
+                      ListFault{"Empty", true, 0, "", "INSTALL.DOC is Empty !", ""},
+                      ListFault{"LineBeyondTheTable", true, 19, "End Enter ",
+                                "No Profile for this Entry !", "Esc "}),
+    [](const ::testing::TestParamInfo<ListFault>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace parvoset_test
