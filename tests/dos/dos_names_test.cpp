@@ -26,6 +26,10 @@ TEST(DosNames, ComponentsBecomeUpperCaseEightDotThree) {
       {"", nullptr},
       {"a.b.c", nullptr},
       {"my dir", nullptr},
+      {"board.cfg   ", "BOARD.CFG"},  // blanks at the end are padding
+      {"abc   .txt", "ABC.TXT"},
+      {" lead", nullptr},
+      {"   ", nullptr},
       {"a+b", nullptr},
       {"a,b", nullptr},
       {"a;b", nullptr},
@@ -57,6 +61,7 @@ TEST(DosNames, OnlyHostNamesThatAreDosNamesAreVisible) {
   EXPECT_FALSE(IsHostNameVisible(".hidden"));
   EXPECT_FALSE(IsHostNameVisible("name."));
   EXPECT_FALSE(IsHostNameVisible("two words"));
+  EXPECT_FALSE(IsHostNameVisible("trailing "));
 }
 
 TEST(DosNames, DeviceNamesAreRecognisedWithAnyExtension) {
@@ -98,6 +103,7 @@ TEST(DosNames, PatternsMatchAsDosComparesEightDotThreeFields) {
       {"README.TX?", "README.TX", true},
       {"LONGFILENAME.*", "LONGFILE.C", true},  // cut to 8 like a name
       {"?.*", "..", false},
+      {"*.TXT  ", "A.TXT", true},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " vs " + c.name);

@@ -43,9 +43,19 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+// DOS keeps names blank padded, so blanks at the end of the name or of the
+// extension are padding, not part of the name.
+static std::string_view TrimTrailingBlanks(std::string_view part) {
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  return part;
+}
+
 std::optional<std::string> CanonicalDosName(std::string_view component) {
   std::string_view name, extension;
-  if (!Split(component, &name, &extension) || name.empty()) return std::nullopt;
+  if (!Split(component, &name, &extension)) return std::nullopt;
+  name = TrimTrailingBlanks(name);
+  extension = TrimTrailingBlanks(extension);
+  if (name.empty()) return std::nullopt;
   for (char c : name) {
     if (!IsDosNameCharacter(c)) return std::nullopt;
   }
@@ -97,6 +107,8 @@ bool FillField(std::string_view part, char* field, size_t width) {
 std::optional<FcbName> FcbPattern(std::string_view component) {
   std::string_view name, extension;
   if (!Split(component, &name, &extension)) return std::nullopt;
+  name = TrimTrailingBlanks(name);
+  extension = TrimTrailingBlanks(extension);
   FcbName pattern;
   if (!FillField(name, pattern.data(), kNameLength) ||
       !FillField(extension, pattern.data() + kNameLength, kExtensionLength)) {
