@@ -155,6 +155,20 @@ TEST_F(ProfileInstall, LanManagerNeedsAnExistingDirectory) {
   EXPECT_TRUE(fs::is_empty(work + "/C"));
 }
 
+// The directory check must not move the current directory the driver
+// disk's own paths count from, even for a target on the disk's drive.
+TEST_F(ProfileInstall, ARelativeLanManagerTargetKeepsTheDiskPathsWorking) {
+  PutA("LANMAN/PROTOCOL.INI", "[NETBEUI_XIF]\r\n");
+  const RunResult r = Run(kOpenList + Repeat("Down", 5) + "Enter " + Repeat("Del", 13) +
+                          "\"LANMAN\" Enter Tab snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadA("LANMAN/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"),
+            ReadA("MSLANMAN.DOS/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"));
+  EXPECT_EQ(ReadA("LANMAN/MSLANMAN.TXT"), ReadA("TXT/MS/MSLANMAN.TXT"));
+  EXPECT_EQ(ReadA("LANMAN/PROTOCOL.BAK"), "[NETBEUI_XIF]\r\n");
+  EXPECT_TRUE(fs::is_empty(work + "/C")) << "config.sys was answered no";
+}
+
 TEST_F(ProfileInstall, ATargetIsCutAtItsFirstBlank) {
   const RunResult r =
       Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) + "\"C:\\MY DIR\" snap:typed Enter snap:done" + kLeave);
