@@ -37,8 +37,7 @@ std::string FreshDriverDisk(const std::string& stateDirectory) {
 
 }  // namespace
 
-std::unique_ptr<vpc::Machine> CreateSelectedMachine(const char* programName,
-                                                    const std::string& stateDirectory) {
+MachineSource SelectMachine(const char* programName, const std::string& stateDirectory) {
   const char* path = std::getenv("PARVO_MACHINE");
   if (path != nullptr && *path != '\0') {
     std::ifstream in(path, std::ios::binary);
@@ -47,10 +46,8 @@ std::unique_ptr<vpc::Machine> CreateSelectedMachine(const char* programName,
     if (!in || in.bad()) {
       throw vpc::DescriptionError(std::string(path) + ": cannot be read: " + std::strerror(errno));
     }
-    std::string json = text.str();
-    if (json.empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
-    const std::string base = fs::absolute(fs::path(path)).parent_path().string();
-    return vpc::Machine::Create(json, path, base, stateDirectory);
+    if (text.str().empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
+    return {text.str(), path, fs::absolute(fs::path(path)).parent_path().string()};
   }
   if (programName != nullptr && std::strcmp(programName, "PARVOSET") == 0) {
     // The installer starts like a PC booted from the hard disk with the
@@ -60,10 +57,14 @@ std::unique_ptr<vpc::Machine> CreateSelectedMachine(const char* programName,
     description["drives"] = {{"A", FreshDriverDisk(stateDirectory)},
                              {"C", vpc::PrepareHardDisk(stateDirectory)}};
     description["cwd"] = "A:\\";
-    return vpc::Machine::Create(description.dump(), "built-in machine", stateDirectory,
-                                stateDirectory);
+    return {description.dump(), "built-in machine", stateDirectory};
   }
-  return vpc::Machine::Create("", "built-in machine", stateDirectory, stateDirectory);
+  return {"", "built-in machine", stateDirectory};
+}
+
+std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
+                                            const std::string& stateDirectory) {
+  return vpc::Machine::Create(source.json, source.name, source.baseDirectory, stateDirectory);
 }
 
 }  // namespace host

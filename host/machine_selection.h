@@ -8,8 +8,18 @@
 
 namespace host {
 
-// Throws vpc::DescriptionError with a one-line message.
-std::unique_ptr<vpc::Machine> CreateSelectedMachine(const char* programName,
-                                                    const std::string& stateDirectory);
+// What a machine was built from, so that a child program can build the same.
+struct MachineSource {
+  std::string json;  // empty: the built-in machine
+  std::string name;  // what messages call it
+  std::string baseDirectory;
+};
+
+// The description PARVO_MACHINE names, or the built-in machine of the
+// program. Throws vpc::DescriptionError with a one-line message.
+MachineSource SelectMachine(const char* programName, const std::string& stateDirectory);
+
+std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
+                                            const std::string& stateDirectory);
 
 }  // namespace host

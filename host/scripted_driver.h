@@ -30,6 +30,8 @@ class ScriptedDriver : public vpc::MachineDriver {
 
   void AtWait(vpc::WaitKind kind, bool idle) override;
   Position Where() const { return position_; }
+  // Where a child program left the script.
+  void MoveTo(Position position) { position_ = position; }
 
  private:
   // Takes script items as far as the keyboard and time allow; true when a

@@ -26,6 +26,8 @@ class StateLock {
   bool Acquire(const std::string& directory, std::string* problem);
   // The descriptor a child inherits (not closed on exec).
   int Descriptor() const { return fd_; }
+  // Whether the lock was handed over by a parent program.
+  bool Inherited() const { return inherited_; }
 
  private:
   int fd_ = -1;

@@ -168,6 +168,7 @@ class MachineImpl : public Machine {
       keys.push_back(static_cast<uint8_t>(key >> 8));
     }
     s["bios.keyboard"] = keys;
+    s["bios.lastkey"] = U64Bytes(lastKeyTaken_);
     for (const auto& board : boards_) board->SaveTo(s);
     dos_->SaveTo(s);
     return s;
@@ -187,6 +188,7 @@ class MachineImpl : public Machine {
         biosBuffer_.push_back(static_cast<uint16_t>(it->second[i] | it->second[i + 1] << 8));
       }
     }
+    if (auto it = s.find("bios.lastkey"); it != s.end()) lastKeyTaken_ = BytesU64(it->second);
     for (const auto& board : boards_) board->RestoreFrom(s);
     dos_->RestoreFrom(s);
   }

@@ -1,0 +1,292 @@
+#include "host/dos_session.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+namespace {
+
+constexpr int kSetupFailed = 2;     // bad description, bad script, locked state
+constexpr int kScriptUsedUp = 124;  // the script ended while the program waited for a key
+constexpr int kPoweredOff = 130;    // the emergency key
+constexpr int kMachineFailed = 3;   // the virtual PC itself failed (a host error)
+
+// A child ended the run for its parent too (script used up, PC turned off);
+// it has said so itself.
+struct EndedByChild {
+  ChildEnd end;
+};
+
+void WriteAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t done = write(fd, data, left);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    data += done;
+    left -= static_cast<size_t>(done);
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *text = buffer.str();
+  return !in.bad();
+}
+
+std::string Lower(const char* text) {
+  std::string name = text != nullptr ? text : "program";
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string OwnFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::istringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// $VISUAL, then $EDITOR (split into words, never given to a shell), then
+// nano when it is installed, else vi.
+std::vector<std::string> EditorCommand() {
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) continue;
+    std::vector<std::string> words = SplitCommandLine(value);
+    if (!words.empty()) return words;
+  }
+  return {OnPath("nano") ? "nano" : "vi"};
+}
+
+// Starts a host program with an argument list and waits for it; its exit
+// status, or -1 when it could not be started.
+int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, bool searchPath) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    if (searchPath) {
+      execvp(file.c_str(), argv.data());
+    } else {
+      execv(file.c_str(), argv.data());
+    }
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+DosSession::DosSession(int argc, char** argv, const char* programName, ProgramEntry entry)
+    : argc_(argc), argv_(argv), self_(Lower(programName)), entry_(entry), programName_(programName) {}
+
+DosSession::~DosSession() = default;
+
+void DosSession::Complain(const std::string& message) const {
+  WriteAll(STDERR_FILENO, self_ + ": " + message + "\n");
+}
+
+bool DosSession::SetUp(int* status) {
+  *status = kSetupFailed;
+  // Everything that can be wrong with the set-up is found before the
+  // program runs: nothing is drawn for a bad description or script.
+  stateDirectory_ = StateDirectoryFromEnvironment();
+  std::string problem;
+  if (!MakeStateDirectory(stateDirectory_, &problem) || !lock_.Acquire(stateDirectory_, &problem)) {
+    Complain(problem);
+    return false;
+  }
+  const char* handover = std::getenv("PARVO_HANDOVER");
+  if (handover != nullptr && std::strcmp(handover, "1") == 0 && lock_.Inherited()) {
+    inherited_ = LoadHandover(stateDirectory_);
+    if (!inherited_) {
+      Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
+      return false;
+    }
+  }
+
+  const char* keysPath = std::getenv("PARVO_KEYS");
+  scripted_ = keysPath != nullptr && *keysPath != '\0';
+  std::vector<ScriptItem> script;
+  if (scripted_) {
+    std::string text;
+    if (!ReadWholeFile(keysPath, &text)) {
+      Complain(std::string(keysPath) + ": cannot be read");
+      return false;
+    }
+    try {
+      script = ParseKeyScript(text, keysPath);
+    } catch (const KeyScriptError& e) {
+      Complain(e.what());
+      return false;
+    }
+  }
+
+  try {
+    source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_);
+    machine_ = CreateMachine(source_, stateDirectory_);
+  } catch (const std::exception& e) {
+    // DescriptionError names the file, the key and the problem; the rest
+    // (a hard disk that cannot be made) names its folder.
+    Complain(e.what());
+    return false;
+  }
+  if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
+
+  if (scripted_) {
+    const char* screenPath = std::getenv("PARVO_SCREEN");
+    dumps_.emplace(screenPath != nullptr ? screenPath : "");
+    if (!dumps_->Ok()) {
+      Complain(std::string(screenPath) + ": cannot be written");
+      return false;
+    }
+    const ScriptedDriver::Position start =
+        inherited_ ? inherited_->script : ScriptedDriver::Position{};
+    scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
+    machine_->SetDriver(scriptedDriver_.get());
+  } else {
+    if (!terminal_.Open()) {
+      Complain("needs a terminal (or PARVO_KEYS for a headless run)");
+      return false;
+    }
+    interactiveDriver_ = std::make_unique<InteractiveDriver>(*machine_, terminal_);
+    machine_->SetDriver(interactiveDriver_.get());
+  }
+  interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this);
+  machine_->SetCommands(interpreter_.get());
+  return true;
+}
+
+int DosSession::Run() {
+  int status = 0;
+  if (!SetUp(&status)) return status;
+  return RunEntry();
+}
+
+int DosSession::RunEntry() {
+  machine_->Bind();
+  int status = 0;
+  ChildEnd end = ChildEnd::kExited;
+  try {
+    status = entry_(argc_, argv_);
+  } catch (const vpc::ProcessExit& exit) {
+    status = exit.status;
+  } catch (const ScriptUsedUp&) {
+    status = kScriptUsedUp;
+    end = ChildEnd::kScriptUsedUp;
+    Complain("the key script is used up and the program waits for a key");
+  } catch (const PoweredOff&) {
+    status = kPoweredOff;
+    end = ChildEnd::kPoweredOff;
+  } catch (const EndedByChild& child) {
+    end = child.end;
+    status = end == ChildEnd::kScriptUsedUp ? kScriptUsedUp : kPoweredOff;
+  } catch (const std::exception& e) {
+    terminal_.Close();
+    Complain(std::string("the virtual PC failed: ") + e.what());
+    return kMachineFailed;
+  }
+  if (end == ChildEnd::kExited) {
+    if (scripted_) dumps_->Write("exit", machine_->Screen());
+    if (interactiveDriver_) interactiveDriver_->Present();
+  }
+  terminal_.Close();
+  if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
+  WriteAll(STDOUT_FILENO, machine_->StandardOutput());
+  if (inherited_) {
+    // Hand the machine back to the parent as this program left it.
+    Handover back;
+    back.source = source_;
+    back.snapshot = machine_->SaveSnapshot();
+    if (scriptedDriver_) back.script = scriptedDriver_->Where();
+    back.end = end;
+    back.status = status;
+    try {
+      SaveHandover(stateDirectory_, back);
+    } catch (const std::exception& e) {
+      Complain(e.what());
+      return kMachineFailed;
+    }
+  }
+  return status;
+}
+
+std::optional<int> DosSession::RunChild(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
+  const std::string binary = OwnFolder() + "/" + program;
+  if (access(binary.c_str(), X_OK) != 0) return std::nullopt;
+  Handover out;
+  out.source = source_;
+  out.snapshot = machine_->SaveSnapshot();
+  if (scriptedDriver_) out.script = scriptedDriver_->Where();
+  SaveHandover(stateDirectory_, out);
+
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const std::vector<std::string> environment{
+      "PARVO_HANDOVER=1", "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};
+  terminal_.Suspend();
+  const int status = RunAndWait(binary, argv, environment, false);
+  terminal_.Resume();
+
+  std::optional<Handover> back = LoadHandover(stateDirectory_);
+  if (back && back->end != ChildEnd::kRunning) {
+    machine_->RestoreSnapshot(back->snapshot);
+    if (scriptedDriver_) scriptedDriver_->MoveTo(back->script);
+  }
+  if (interactiveDriver_) interactiveDriver_->Resync();
+  if (back && (back->end == ChildEnd::kScriptUsedUp || back->end == ChildEnd::kPoweredOff)) {
+    throw EndedByChild{back->end};
+  }
+  if (status < 0) return std::nullopt;
+  return status;
+}
+
+void DosSession::Edit(const std::string& hostPath) {
+  // A headless run has nobody to type into an editor.
+  if (scripted_) return;
+  std::vector<std::string> command = EditorCommand();
+  const std::string file = command[0];
+  if (!hostPath.empty()) command.push_back(hostPath);
+  terminal_.Suspend();
+  RunAndWait(file, command, {}, true);
+  terminal_.Resume();
+  if (interactiveDriver_) interactiveDriver_->Resync();
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// One run of a DOS program on a virtual PC, from the environment's choices
+// to its exit status: the machine, the key script or the terminal, the
+// command interpreter with its child programs and editor.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/command_interpreter.h"
+#include "host/handover.h"
+#include "host/interactive_driver.h"
+#include "host/key_script.h"
+#include "host/run_program.h"
+#include "host/screen_dump_file.h"
+#include "host/scripted_driver.h"
+#include "host/state_directory.h"
+#include "host/terminal.h"
+
+namespace host {
+
+class DosSession : public CommandHost {
+ public:
+  DosSession(int argc, char** argv, const char* programName, ProgramEntry entry);
+  ~DosSession() override;
+  int Run();
+
+  std::optional<int> RunChild(const std::string& program,
+                              const std::vector<std::string>& arguments) override;
+  void Edit(const std::string& hostPath) override;
+
+ private:
+  bool SetUp(int* status);
+  int RunEntry();
+  void Complain(const std::string& message) const;
+
+  int argc_;
+  char** argv_;
+  std::string self_;  // "parvolin", for messages
+  ProgramEntry entry_;
+  const char* programName_;
+
+  std::string stateDirectory_;
+  StateLock lock_;
+  std::optional<Handover> inherited_;  // set in a child program
+  MachineSource source_;
+  std::unique_ptr<vpc::Machine> machine_;
+  bool scripted_ = false;
+  std::optional<ScreenDumpFile> dumps_;
+  std::unique_ptr<ScriptedDriver> scriptedDriver_;
+  Terminal terminal_;
+  std::unique_ptr<InteractiveDriver> interactiveDriver_;
+  std::unique_ptr<CommandInterpreter> interpreter_;
+};
+
+}  // namespace host
