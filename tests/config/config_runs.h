@@ -20,6 +20,8 @@ struct BoardSpec {
   uint16_t configWord = 0x0000;
   std::string nodeId = "00:20:18:12:34:56";
   std::string eepromFault;  // "", "absent", "do_low", "no_write"
+  // EEPROM words 1 and on, when they should not come from nodeId.
+  std::vector<uint16_t> moreWords = {};
 };
 
 inline std::string Hex(unsigned value) {
@@ -38,7 +40,9 @@ inline std::string MachineJson(const std::vector<BoardSpec>& boards,
     const BoardSpec& b = boards[i];
     if (i > 0) json += ", ";
     json += "{\"io_base\": " + Hex(b.ioBase) + ", \"irq\": " + std::to_string(b.irq) +
-            ", \"node_id\": \"" + b.nodeId + "\", \"eeprom\": [" + Hex(b.configWord) + "]";
+            ", \"node_id\": \"" + b.nodeId + "\", \"eeprom\": [" + Hex(b.configWord);
+    for (const uint16_t word : b.moreWords) json += ", " + Hex(word);
+    json += "]";
     if (!b.eepromFault.empty()) {
       json += ", \"faults\": {\"eeprom\": \"" + b.eepromFault + "\"}";
     }

@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Bits no screen shows (5-2, and 13 of the high byte) change nothing.
         ViewCase{"Irq15LinkTestRom16KOtherBits", {0x2E0, 15, 0x207E, "FF:EE:DD:CC:BB:AA"},
                  "FF EE DD CC BB AA", "10 BASE T, LinkTest Disabled", "Disabled",
-                 "2E0 H       ", "15  ", "16 Kilo-Bytes               "}),
+                 "2E0 H       ", "15  ", "16 Kilo-Bytes               "},
+        // The node ID shown is what EEPROM words 1-3 hold, low byte first.
+        ViewCase{"NodeIdFromEepromWords",
+                 {0x300, 5, 0x0000, "00:20:18:12:34:56", "", {0x3412, 0x7856, 0xBC9A}},
+                 "12 34 56 78 9A BC", "10 BASE T, TP/CX Auto Detect", "Disabled",
+                 "300 H       ", "5   ", "No Boot ROM                 "}),
     [](const testing::TestParamInfo<ViewCase>& param) { return param.param.name; });
 
 TEST(ViewScreen, WindowLegendAndColours) {
