@@ -147,6 +147,12 @@ TEST_F(FindTest, NestedSearchesKeepTheirOwnPlace) {
   std::memset(&garbage, 0x5A, sizeof garbage);
   EXPECT_EQ(dos_->FindNext(&garbage), kDosNoMoreFiles);
   EXPECT_EQ(dos_->FindNext(&outer), kDosNoMoreFiles);
+
+  // A failed FindFirst leaves data that continues no earlier search.
+  FindData reused{};
+  ASSERT_EQ(dos_->FindFirst("C:\\NET\\*.*", 0xFF, &reused), kDosOk);
+  EXPECT_EQ(dos_->FindFirst("C:\\NET\\NONE.*", 0xFF, &reused), kDosFileNotFound);
+  EXPECT_EQ(dos_->FindNext(&reused), kDosNoMoreFiles);
 }
 
 TEST_F(FindTest, AbandonedSearchesDoNotExhaustTheSearches) {

@@ -85,6 +85,9 @@ uint16_t VirtualDos::CollectEntries(const Resolved& where,
 
 uint16_t VirtualDos::FindFirst(const char* pattern, uint8_t attributeMask,
                                FindData* data) {
+  // Until a search starts, the find data names none: a FindNext on the data
+  // of a failed FindFirst must not continue an older search.
+  std::memset(data->reserved, 0, sizeof data->reserved);
   Resolved where;
   if (uint16_t error = Resolve(pattern, LastName::kPattern, &where)) {
     return error;
@@ -100,7 +103,6 @@ uint16_t VirtualDos::FindFirst(const char* pattern, uint8_t attributeMask,
     search = Search{};
     return kDosFileNotFound;
   }
-  std::memset(data->reserved, 0, sizeof data->reserved);
   std::memcpy(data->reserved, kSearchMark, sizeof kSearchMark);
   std::memcpy(data->reserved + sizeof kSearchMark, &id, sizeof id);
   return NextFound(search, data);
