@@ -11,14 +11,12 @@ std::string JoinDosPath(const char* dir, const char* name) {
   return path;
 }
 
-bool FileReadable(const char* path) {
-  platform::DosFiles& dos = platform::GetDosFiles();
-  platform::DosHandle handle = 0;
-  if (dos.Open(path, platform::kOpenRead, &handle) != platform::kDosOk) {
-    return false;
-  }
-  dos.Close(handle);
-  return true;
+bool FileExists(const char* path) {
+  constexpr uint8_t kAnyFileAttributes = platform::kAttrReadOnly | platform::kAttrHidden |
+                                         platform::kAttrSystem | platform::kAttrArchive;
+  platform::FindData found{};
+  return platform::GetDosFiles().FindFirst(path, kAnyFileAttributes, &found) ==
+         platform::kDosOk;
 }
 
 }  // namespace parvoset

@@ -7,7 +7,7 @@ namespace parvoset {
 // dir, a backslash and name; no second backslash when dir already ends in
 // one (a target typed as "C:\").
 std::string JoinDosPath(const char* dir, const char* name);
-// Whether the file opens for reading.
-bool FileReadable(const char* path);
+// Whether a file of that name exists, whatever its attributes.
+bool FileExists(const char* path);
 
 }  // namespace parvoset

@@ -14,10 +14,6 @@ namespace {
 
 using platform::DosStream;
 
-constexpr uint8_t kAnyFileAttributes = platform::kAttrReadOnly |
-                                       platform::kAttrHidden |
-                                       platform::kAttrSystem |
-                                       platform::kAttrArchive;
 constexpr int kLineChunk = 80;  // 79 characters and the zero
 
 void CopyLines(DosStream& from, DosStream& to) {
@@ -60,12 +56,6 @@ void FinishWriting(DosStream& out) {
 }
 
 }  // namespace
-
-bool FileExists(const char* path) {
-  platform::FindData found{};
-  return platform::GetDosFiles().FindFirst(path, kAnyFileAttributes, &found) ==
-         platform::kDosOk;
-}
 
 void WriteStartNet(const char* target, ClientShell shell) {
   const std::string path = JoinDosPath(target, "StartNet.bat");

@@ -16,7 +16,4 @@ void ChangeAutoexec(const char* target);
 // Appends the line to c:\config.sys (after the old lines, if any).
 void ChangeConfigSys(const char* line);
 
-// Whether a file of that name exists (any attributes).
-bool FileExists(const char* path);
-
 }  // namespace parvoset
