@@ -1,0 +1,426 @@
+// The terminal front end as a person meets it: the test program runs itself
+// as a small DOS-screen program inside a tmux pane, types keys into it with
+// tmux and reads back what the pane shows.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/cp437.h"
+#include "host/terminal.h"
+#include "tests/support/program_run.h"
+
+namespace host {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The program in the pane. It starts before the test framework when
+// PARVO_TERMINAL_CHILD names a folder: it shows the test screen, writes every
+// key it reads to <folder>/keys, and on the emergency key closes the terminal
+// and prints two lines. PARVO_TERMINAL_CHILD_MODE "segv" or "abort" crashes
+// on the first key, "exit" calls exit(5) on the first key without closing.
+
+constexpr platform::CursorState kChildCursor = {0x0D, 0x0E, 20, 10};
+
+// Row 0-3: the 256 code page 437 characters, 64 a row, attribute 07h.
+// Row 5: 'A' in a set of attributes, one every other column.
+// Row 24, column 79: 'Z' in the bottom right corner.
+constexpr uint8_t kSampleAttributes[] = {0x07, 0x1F, 0x4E, 0x70, 0x8C, 0x0F, 0x21, 0x08};
+
+std::vector<uint8_t> ChildScreen() {
+  std::vector<uint8_t> cells(4000);
+  for (int i = 0; i < 2000; ++i) {
+    cells[2 * i] = ' ';
+    cells[2 * i + 1] = 0x07;
+  }
+  for (int code = 0; code < 256; ++code) {
+    cells[2 * ((code / 64) * 80 + code % 64)] = static_cast<uint8_t>(code);
+  }
+  for (size_t i = 0; i < sizeof kSampleAttributes; ++i) {
+    const size_t cell = 5 * 80 + 2 * i;
+    cells[2 * cell] = 'A';
+    cells[2 * cell + 1] = kSampleAttributes[i];
+  }
+  cells[2 * 1999] = 'Z';
+  return cells;
+}
+
+void AppendToFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "a");
+  if (file == nullptr) return;
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+[[noreturn]] void RunChild(const std::string& folder, const std::string& mode) {
+  Terminal terminal;
+  if (!terminal.Open()) {
+    AppendToFile(folder + "/ready", "no terminal\n");
+    std::_Exit(3);
+  }
+  const std::vector<uint8_t> cells = ChildScreen();
+  terminal.Present(cells.data(), false, kChildCursor);
+  AppendToFile(folder + "/ready", std::to_string(getpid()) + "\n");
+  for (;;) {
+    PcKey keys[16];
+    bool powerOff = false;
+    const int count = terminal.ReadKeys(-1, keys, 16, &powerOff);
+    for (int i = 0; i < count; ++i) {
+      char line[16];
+      std::snprintf(line, sizeof line, "%02X/%02X\n", keys[i].character, keys[i].scanCode);
+      AppendToFile(folder + "/keys", line);
+    }
+    if (count > 0 && mode == "segv") raise(SIGSEGV);
+    if (count > 0 && mode == "abort") std::abort();
+    if (count > 0 && mode == "exit") std::exit(5);
+    if (powerOff) {
+      terminal.Close();
+      std::fputs("powered off\nsecond line\n", stdout);
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+    terminal.Present(cells.data(), false, kChildCursor);
+  }
+}
+
+const bool kRanAsChild = [] {
+  const char* folder = std::getenv("PARVO_TERMINAL_CHILD");
+  if (folder == nullptr) return false;
+  const char* mode = std::getenv("PARVO_TERMINAL_CHILD_MODE");
+  RunChild(folder, mode != nullptr ? mode : "keys");
+}();
+
+// ---------------------------------------------------------------------------
+// The test side.
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    pclose(pipe);
+  }
+  return output;
+}
+
+bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+std::string SelfPath() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// Waits for a condition the pane reaches by itself; false if it never does.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+std::u32string DecodeUtf8(const std::string& text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out += code;
+    i += length;
+  }
+  return out;
+}
+
+// A tmux server of its own with one pane running the child.
+class TmuxPane {
+ public:
+  TmuxPane(int width, int height, const std::string& mode)
+      : folder_(testing_support::MakeTempDir("terminal")),
+        socket_("parvo-terminal-" + std::to_string(getpid()) + "-" + std::to_string(++serial_)),
+        width_(width) {
+    testing_support::WriteFile(
+        folder_ + "/run.sh",
+        "cd '" + folder_ + "'\n"
+        "stty -g > before\n"
+        "PARVO_TERMINAL_CHILD='" + folder_ + "' PARVO_TERMINAL_CHILD_MODE=" + mode +
+            " '" + SelfPath() + "'\n"
+        "echo $? > rc\n"
+        "stty -g > after\n"
+        "exec sleep 600\n");
+    Tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
+         " -s main \"sh '" + folder_ + "/run.sh'\"");
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  std::string Tmux(const std::string& arguments) const {
+    return Shell("TERM=xterm-256color tmux -L " + socket_ + " -f /dev/null " + arguments +
+                 " 2>/dev/null");
+  }
+  void Keys(const std::string& names) const { Tmux("send-keys -t main " + names); }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display -p -t main '" + format + "'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  // The pane's rows as characters, blank-padded to the pane's width.
+  std::vector<std::u32string> Rows() const {
+    std::vector<std::u32string> rows;
+    std::istringstream lines(Tmux("capture-pane -p -t main"));
+    for (std::string line; std::getline(lines, line);) {
+      std::u32string row = DecodeUtf8(line);
+      if (static_cast<int>(row.size()) < width_) row.resize(width_, U' ');
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::u32string Row(int row) const {
+    const auto rows = Rows();
+    return row < static_cast<int>(rows.size()) ? rows[row] : std::u32string();
+  }
+  // One row with tmux's SGR sequences in it.
+  std::string EscapedRow(int row) const {
+    return Tmux("capture-pane -p -e -t main -S " + std::to_string(row) + " -E " +
+                std::to_string(row));
+  }
+
+  std::string File(const std::string& name) const {
+    std::ifstream in(folder_ + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Ready() const {
+    return Eventually([&] { return !File("ready").empty(); }) && File("ready") != "no terminal\n";
+  }
+  pid_t ChildPid() const { return static_cast<pid_t>(std::atoi(File("ready").c_str())); }
+  bool Ended() const { return Eventually([&] { return !File("after").empty(); }); }
+  int ExitStatus() const { return std::atoi(File("rc").c_str()); }
+
+ private:
+  static inline int serial_ = 0;
+  std::string folder_;
+  std::string socket_;
+  int width_;
+};
+
+class TerminalInTmux : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+// The 80 x 25 screen sits centred in the 100 x 30 pane.
+constexpr int kTop = 2;
+constexpr int kLeft = 10;
+
+TEST_F(TerminalInTmux, ShowsEveryGlyphCentred) {
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U'Z'; }));
+  const auto rows = pane.Rows();
+  for (int code = 0; code < 256; ++code) {
+    const char32_t shown = rows[kTop + code / 64][kLeft + code % 64];
+    EXPECT_EQ(shown, Cp437ToUnicode(static_cast<uint8_t>(code))) << "code " << code;
+  }
+  EXPECT_EQ(rows[kTop + 5][kLeft], U'A');
+  // Nothing of the PC screen outside its 80 x 25 cells.
+  EXPECT_EQ(rows[kTop - 1], std::u32string(100, U' '));
+  EXPECT_EQ(rows[kTop + 25], std::u32string(100, U' '));
+  EXPECT_EQ(rows[kTop + 24].substr(0, kLeft), std::u32string(kLeft, U' '));
+  // The cursor where the BIOS has it, shown.
+  EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y},#{cursor_flag}"),
+            std::to_string(kLeft + 10) + "," + std::to_string(kTop + 20) + ",1");
+}
+
+// The SGR parameters tmux uses for the cell's colours, in the order it gives
+// them, from the sequences in front of column `column` of an escaped row.
+std::string SgrBefore(const std::string& escaped, int column) {
+  std::string parameters;
+  int shown = 0;
+  for (size_t i = 0; i < escaped.size();) {
+    if (escaped[i] == '\x1B' && i + 1 < escaped.size() && escaped[i + 1] == '[') {
+      const size_t end = escaped.find('m', i);
+      if (end == std::string::npos) break;
+      if (shown == column) parameters += escaped.substr(i + 2, end - i - 2) + ";";
+      i = end + 1;
+      continue;
+    }
+    if (shown == column) return parameters;
+    const auto lead = static_cast<unsigned char>(escaped[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    ++shown;
+    if (shown == column) parameters.clear();
+  }
+  return parameters;
+}
+
+TEST_F(TerminalInTmux, ShowsAttributesAsColours) {
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 5)[kLeft] == U'A'; }));
+  const std::string row = pane.EscapedRow(kTop + 5);
+  struct Expected {
+    uint8_t attribute;
+    std::vector<std::string> parameters;  // each must be among the cell's
+  };
+  const Expected cases[] = {
+      {0x1F, {"97", "44"}},        // bright white on blue
+      {0x4E, {"93", "41"}},        // yellow on red
+      {0x70, {"30", "47"}},        // black on grey
+      {0x8C, {"5", "91", "40"}},   // blinking bright red on black
+      {0x0F, {"97", "40"}},        // bright white
+      {0x21, {"34", "42"}},        // blue on green
+      {0x08, {"90", "40"}},        // dark grey
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_EQ(kSampleAttributes[i + 1], cases[i].attribute);
+    // Colours stay in force from the cell before when they do not change,
+    // so look at all parameters sent since the previous sample.
+    std::string sent;
+    for (int column = kLeft + 2 * static_cast<int>(i) + 1; column <= kLeft + 2 * static_cast<int>(i) + 2; ++column) {
+      sent += SgrBefore(row, column);
+    }
+    for (const std::string& parameter : cases[i].parameters) {
+      EXPECT_NE((";" + sent).find(";" + parameter + ";"), std::string::npos)
+          << "attribute " << std::hex << int(cases[i].attribute) << " sent " << sent;
+    }
+  }
+}
+
+struct TypedKey {
+  const char* tmuxName;
+  PcKey key;
+};
+
+TEST_F(TerminalInTmux, DeliversKeysAsTheBiosReportsThem) {
+  const TypedKey typed[] = {
+      {"a", {0x61, 0x1E}},      {"A", {0x41, 0x1E}},      {"1", {0x31, 0x02}},
+      {"'!'", {0x21, 0x02}},    {"Enter", {0x0D, 0x1C}},  {"Escape", {0x1B, 0x01}},
+      {"Space", {0x20, 0x39}},  {"Tab", {0x09, 0x0F}},    {"BTab", {0x00, 0x0F}},
+      {"BSpace", {0x08, 0x0E}}, {"Up", {0x00, 0x48}},     {"Down", {0x00, 0x50}},
+      {"Left", {0x00, 0x4B}},   {"Right", {0x00, 0x4D}},  {"Home", {0x00, 0x47}},
+      {"End", {0x00, 0x4F}},    {"PPage", {0x00, 0x49}},  {"NPage", {0x00, 0x51}},
+      {"IC", {0x00, 0x52}},     {"DC", {0x00, 0x53}},     {"F1", {0x00, 0x3B}},
+      {"F5", {0x00, 0x3F}},     {"F10", {0x00, 0x44}},    {"F11", {0x00, 0x85}},
+      {"F12", {0x00, 0x86}},    {"M-a", {0x00, 0x1E}},    {"M-x", {0x00, 0x2D}},
+      {"C-a", {0x01, 0x1E}},    {"C-c", {0x03, 0x2E}},    {"C-z", {0x1A, 0x2C}},
+      {"C-s", {0x13, 0x1F}},    {"C-q", {0x11, 0x10}},    {"C-Up", {0x00, 0x8D}},
+      {"S-F1", {0x00, 0x54}},   {"é", {0x82, 0x00}},
+  };
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  std::string expected;
+  int count = 0;
+  for (const TypedKey& key : typed) {
+    pane.Keys(key.tmuxName);
+    char line[16];
+    std::snprintf(line, sizeof line, "%02X/%02X\n", key.key.character, key.key.scanCode);
+    expected += line;
+    ++count;
+    // One at a time, so that tmux's own timing cannot join an Esc with the
+    // next key into an Alt key.
+    ASSERT_TRUE(Eventually([&] {
+      const std::string keys = pane.File("keys");
+      return std::count(keys.begin(), keys.end(), '\n') >= count;
+    })) << "no key for " << key.tmuxName;
+  }
+  EXPECT_EQ(pane.File("keys"), expected);
+}
+
+TEST_F(TerminalInTmux, EmergencyKeyEndsAndRestoresTheShell) {
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  pane.Keys("C-]");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1");
+  // What the program printed after closing shows in the shell as printed.
+  const auto rows = pane.Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, 12), U"powered off ");
+  EXPECT_EQ(rows[1].substr(0, 12), U"second line ");
+  EXPECT_EQ(pane.File("keys"), "");
+}
+
+TEST_F(TerminalInTmux, ShowsAMessageWhileTooSmall) {
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U'Z'; }));
+  pane.Tmux("resize-window -t main -x 79 -y 30");
+  EXPECT_TRUE(Eventually([&] {
+    return pane.Row(0).substr(0, 35) == U"Terminal too small: 80 x 25 needed ";
+  }));
+  pane.Tmux("resize-window -t main -x 80 -y 24");
+  EXPECT_TRUE(Eventually([&] { return pane.Row(0).substr(0, 9) == U"Terminal "; }));
+  // Exactly big enough: the screen fills the terminal.
+  pane.Tmux("resize-window -t main -x 80 -y 25");
+  EXPECT_TRUE(Eventually([&] { return pane.Row(24).size() >= 80 && pane.Row(24)[79] == U'Z'; }));
+  EXPECT_EQ(pane.Row(5)[0], U'A');
+}
+
+struct Ending {
+  const char* name;
+  const char* mode;
+  int signal;  // sent to the program; 0: its first key ends it
+  bool crash;  // the exit status is the crash's (it depends on the sanitizers)
+  int status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class TerminalEndingTest : public TerminalInTmux, public testing::WithParamInterface<Ending> {};
+
+TEST_P(TerminalEndingTest, RestoresTheTerminal) {
+  const Ending& ending = GetParam();
+  TmuxPane pane(100, 30, ending.mode);
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Format("#{alternate_on}") == "1"; }));
+  if (ending.signal != 0) {
+    kill(pane.ChildPid(), ending.signal);
+  } else {
+    pane.Keys("x");
+  }
+  ASSERT_TRUE(pane.Ended());
+  if (ending.crash) {
+    EXPECT_NE(pane.ExitStatus(), 0);
+  } else {
+    EXPECT_EQ(pane.ExitStatus(), ending.status);
+  }
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, TerminalEndingTest,
+    testing::Values(Ending{"Terminate", "keys", SIGTERM, false, 128 + SIGTERM},
+                    Ending{"HangUp", "keys", SIGHUP, false, 128 + SIGHUP},
+                    Ending{"Interrupt", "keys", SIGINT, false, 128 + SIGINT},
+                    Ending{"Quit", "keys", SIGQUIT, true, 0},
+                    Ending{"SegmentationFault", "segv", 0, true, 0},
+                    Ending{"Abort", "abort", 0, true, 0},
+                    Ending{"ExitWithoutClose", "exit", 0, false, 5}),
+    [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+
+}  // namespace
+}  // namespace host
