@@ -123,6 +123,8 @@ struct WrongFileCase {
   std::string contents;
 };
 
+void PrintTo(const WrongFileCase& c, std::ostream* out) { *out << c.name; }
+
 class WrongFile : public testing::TestWithParam<WrongFileCase> {};
 
 TEST_P(WrongFile, IsRefusedAndNothingChanges) {

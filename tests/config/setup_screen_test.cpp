@@ -35,6 +35,8 @@ struct WordCase {
   uint16_t written;       // the configuration word in the EEPROM afterwards
 };
 
+void PrintTo(const WordCase& c, std::ostream* out) { *out << c.name; }
+
 class ConfigurationWordWritten : public testing::TestWithParam<WordCase> {};
 
 TEST_P(ConfigurationWordWritten, OnlyTheBitsTheUserChanged) {

@@ -21,6 +21,8 @@ struct ViewCase {
   const char* bootRom;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.name; }
+
 class ViewValues : public testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewValues, ShowsTheBoardsConfigurationFromColumn42) {
