@@ -94,6 +94,13 @@ TEST_F(MainTopics, TheMainScreenCellForCell) {
   ExpectMainScreen(r.Screen("main"), 0);
 }
 
+TEST_F(MainTopics, AMonochromeScreenGetsTheSameLayout) {
+  machineExtra = R"(, "video_mode": 7)";
+  const RunResult r = Run(std::string("snap:main") + kQuit);
+  EXPECT_EQ(r.exitStatus, 0) << r.standardError;
+  ExpectMainScreen(r.Screen("main"), 0);
+}
+
 TEST_F(MainTopics, TheBarWrapsBothWays) {
   const RunResult r = Run(std::string("Up snap:up Down snap:down Down snap:second") + kQuit);
   ExpectMainScreen(r.Screen("up"), 2);

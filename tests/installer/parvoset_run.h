@@ -35,8 +35,7 @@ class ParvosetRun : public ::testing::Test {
       "drives": {"A": "@WORK@/A", "C": "@WORK@/C"},
       "cwd": "A:\\",
       "env": {"COMSPEC": "C:\\COMMAND.COM", "PATH": "C:\\"},
-      "boards": [{"io_base": "0x6100", "irq": 11}]
-    })";
+      "boards": [{"io_base": "0x6100", "irq": 11}])" + machineExtra + "}";
     spec.keys = keys;
     spec.workDir = work;
     spec.env = {{"PARVO_COMMANDS", work + "/commands.log"}};
@@ -62,6 +61,7 @@ class ParvosetRun : public ::testing::Test {
   static constexpr const char* kQuit = " Esc Enter";
 
   std::string work;
+  std::string machineExtra;  // more keys of the machine description: ', "key": value'
 };
 
 // Every cell of a rectangle has this attribute.

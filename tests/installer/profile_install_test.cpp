@@ -152,6 +152,17 @@ TEST_F(ProfileInstall, LanManagerNeedsAnExistingDirectory) {
   EXPECT_EQ(s.Text(13, 26, 25), "Cannot locate Directory !");
   EXPECT_EQ(s.Text(10, 35, 7), "Warning");
   EXPECT_EQ(s.Text(15, 26, 28), "Press any Key to Continue...");
+  EXPECT_TRUE(AttrsAre(s, 15, 26, 28, 0x0E));
+  EXPECT_TRUE(AttrsAre(s, 13, 26, 25, 0x1C));
+  // A short message gets the narrowest box: 32 columns from column 24.
+  EXPECT_EQ(s.Char(10, 24), 0xC9);
+  EXPECT_EQ(s.Char(10, 55), 0xBB);
+  EXPECT_EQ(s.Char(12, 24), 0xCC);
+  EXPECT_EQ(s.Char(12, 55), 0xB9);
+  EXPECT_EQ(s.Char(16, 24), 0xC8);
+  EXPECT_EQ(s.Char(16, 55), 0xBC);
+  EXPECT_TRUE(AttrsAre(s, 16, 24, 32, 0x1C));
+  EXPECT_TRUE(AttrsAre(s, 14, 25, 30, 0x12));
   EXPECT_TRUE(fs::is_empty(work + "/C"));
 }
 
