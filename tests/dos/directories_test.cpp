@@ -61,6 +61,9 @@ TEST_F(DirectoriesTest, EveryDriveHasItsOwnCurrentDirectory) {
   EXPECT_EQ(Cwd(), "");
   EXPECT_EQ(dos_->CurrentPath(), "C:\\");
 
+  EXPECT_EQ(dos_->MakeDirectory("C:\\TRAILING\\"), kDosPathNotFound);
+  EXPECT_EQ(dos_->ChangeDirectory("netcfg\\"), kDosOk);
+  EXPECT_EQ(dos_->ChangeDirectory("\\"), kDosOk);
   EXPECT_EQ(dos_->ChangeDirectory("netcfg"), kDosOk);
   EXPECT_EQ(dos_->ChangeDirectory("sub"), kDosOk);
   EXPECT_EQ(Cwd(), "NETCFG\\SUB");

@@ -181,6 +181,9 @@ TEST_F(FilesTest, MissingFilesFoldersAndDirectoriesGiveTheirErrors) {
       {"C:\\", kDosAccessDenied, kDosAccessDenied},
       {"C:\\SUB\\..", kDosAccessDenied, kDosAccessDenied},
       {"E:\\X.TXT", kDosInvalidDrive, kDosInvalidDrive},
+      {"C:\\FILE.TXT\\", kDosPathNotFound, kDosPathNotFound},
+      {"C:\\NEWDIR\\", kDosPathNotFound, kDosPathNotFound},
+      {"C:\\SUB\\", kDosAccessDenied, kDosAccessDenied},
   };
   for (const PathErrorCase& c : cases) {
     SCOPED_TRACE(c.path);

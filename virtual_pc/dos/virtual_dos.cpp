@@ -189,6 +189,8 @@ uint16_t VirtualDos::Resolve(const char* dosPath, LastName lastName,
     out->blocked = ::fstatat(out->parentFd.Get(), name->c_str(), &status,
                              AT_SYMLINK_NOFOLLOW) == 0;
   }
+  // "C:\NAME\" names a directory: never a file, never one to be made.
+  if (parsed.trailingSeparator && !out->isDirectory) return kDosPathNotFound;
   if (hostPath) *hostPath += "/" + out->hostName;
   return kDosOk;
 }
