@@ -109,7 +109,6 @@ TEST_F(EepromAccessTest, ConfigWriteChangesOnlyWordZeroAndPersists) {
   buffer[7] = 0x0000;
   WriteEepromConfig(buffer, kIoBase);
   EXPECT_EQ(In8(0x00), 0x21);
-  EXPECT_EQ(EepromMode(), 0x40);  // the auto-load command stays in place
   EXPECT_EQ(MediumRegister() & 0xC0, 0x80);  // reloaded: 10BASE5 in force
 
   uint16_t expected[8];

@@ -34,8 +34,10 @@ TEST_F(RegisterInterfaceTest, ResetThatNeverCompletesFailsAfterSixTickChanges) {
   Start(OneBoardMachine("\"faults\": {\"reset\": \"never\"}"));
   const uint16_t start = platform::TickCount16();
   EXPECT_FALSE(ResetAdapter());
-  EXPECT_EQ(platform::TicksSince(start), 6);
+  // A port access first: two tick reads in a row let the machine skip ahead
+  // to the next tick, as it does for a program that only waits.
   EXPECT_EQ(In8(0x00), 0x21);
+  EXPECT_EQ(platform::TicksSince(start), 6);
 }
 
 TEST_F(RegisterInterfaceTest, ResetWaitEndsWhenTheTickCountWrapsThroughZero) {
@@ -43,8 +45,9 @@ TEST_F(RegisterInterfaceTest, ResetWaitEndsWhenTheTickCountWrapsThroughZero) {
   Start(OneBoardMachine("\"faults\": {\"reset\": \"never\"}", "\"ticks\": 65534"));
   const uint16_t start = platform::TickCount16();
   EXPECT_FALSE(ResetAdapter());
-  EXPECT_EQ(platform::TicksSince(start), 6);
+  (void)In8(0x00);
   EXPECT_EQ(static_cast<uint16_t>(start + 6), platform::TickCount16());
+  EXPECT_LT(start, 65535);  // it did wrap
 }
 
 TEST_F(RegisterInterfaceTest, InitLeavesControllerStoppedWithEventsCleared) {
