@@ -240,7 +240,7 @@ TEST(SaveConfiguration, EscLeavesEveryFileUntouched) {
 }
 
 TEST(SaveConfiguration, NameThatCannotBeCreatedGetsTheSaveWarning) {
-  for (const char* name : {"Q:\\X.CFG", "C:\\NETCFG", "C:\\NO\\SUCH\\DIR.CFG"}) {
+  for (const char* name : {"Q:\\X.CFG", "C:\\NETCFG", "C:\\NO\\SUCH\\DIR.CFG", "C:\\X.CFG\\"}) {
     const std::string work = MakeTempDir("save_wrong");
     std::filesystem::create_directory(work + "/NETCFG");
     const RunResult run = RunParvolin(
