@@ -23,7 +23,9 @@ uint64_t ReadNumber(const nlohmann::json& value, const std::string& where,
   if (value.is_number_unsigned()) {
     number = value.get<uint64_t>();
   } else if (value.is_number_integer()) {
-    Fail(where, key, "must not be negative");
+    const int64_t signedNumber = value.get<int64_t>();
+    if (signedNumber < 0) Fail(where, key, "must not be negative");
+    number = static_cast<uint64_t>(signedNumber);
   } else if (value.is_string()) {
     const std::string text = value.get<std::string>();
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
