@@ -26,6 +26,8 @@ class ParvosetRun : public ::testing::Test {
     work = testing_support::MakeTempDir("parvoset");
     fs::copy(SourceRoot() + "/driver_disk", work + "/A", fs::copy_options::recursive);
     fs::create_directories(work + "/C");
+    // The interpreter COMSPEC names; the virtual PC's own stands behind it.
+    PutC("COMMAND.COM", "placeholder of the command interpreter\r\n");
   }
 
   RunResult Run(const std::string& keys) {
@@ -55,6 +57,13 @@ class ParvosetRun : public ::testing::Test {
     return testing_support::ReadFile(work + "/C/" + path);
   }
   bool ExistsC(const std::string& path) const { return fs::exists(work + "/C/" + path); }
+  // Nothing but the interpreter is on C:.
+  bool NothingWrittenOnC() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(work + "/C")) {
+      if (entry.path().filename() != "COMMAND.COM") return false;
+    }
+    return true;
+  }
   std::string Commands() const { return testing_support::ReadFile(work + "/commands.log"); }
 
   // Keys that leave the Main Topics box and answer YES in the exit box.

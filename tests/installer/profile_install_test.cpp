@@ -163,7 +163,7 @@ TEST_F(ProfileInstall, LanManagerNeedsAnExistingDirectory) {
   EXPECT_EQ(s.Char(16, 55), 0xBC);
   EXPECT_TRUE(AttrsAre(s, 16, 24, 32, 0x1C));
   EXPECT_TRUE(AttrsAre(s, 14, 25, 30, 0x12));
-  EXPECT_TRUE(fs::is_empty(work + "/C"));
+  EXPECT_TRUE(NothingWrittenOnC());
 }
 
 // The directory check must not move the current directory the driver
@@ -177,7 +177,7 @@ TEST_F(ProfileInstall, ARelativeLanManagerTargetKeepsTheDiskPathsWorking) {
             ReadA("MSLANMAN.DOS/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"));
   EXPECT_EQ(ReadA("LANMAN/MSLANMAN.TXT"), ReadA("TXT/MS/MSLANMAN.TXT"));
   EXPECT_EQ(ReadA("LANMAN/PROTOCOL.BAK"), "[NETBEUI_XIF]\r\n");
-  EXPECT_TRUE(fs::is_empty(work + "/C")) << "config.sys was answered no";
+  EXPECT_TRUE(NothingWrittenOnC()) << "config.sys was answered no";
 }
 
 TEST_F(ProfileInstall, ATargetIsCutAtItsFirstBlank) {
@@ -194,7 +194,7 @@ TEST_F(ProfileInstall, AThirtyFirstCharacterReplacesTheThirtieth) {
   const RunResult r = Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) +
                           "\"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345\" snap:typed Esc Esc" + kQuit);
   EXPECT_EQ(r.Screen("typed").Text(13, 35, 30), "ABCDEFGHIJKLMNOPQRSTUVWXYZ1235");
-  EXPECT_TRUE(fs::is_empty(work + "/C")) << "Esc in the field does nothing";
+  EXPECT_TRUE(NothingWrittenOnC()) << "Esc in the field does nothing";
 }
 
 TEST_F(ProfileInstall, EscAtAChangePromptDoesNothing) {
@@ -267,7 +267,7 @@ TEST_P(BrokenProfileList, IsReportedByName) {
   EXPECT_EQ(s.Text(13, 26, static_cast<int>(c.warning.size())), c.warning);
   EXPECT_EQ(r.Screen("main").Text(7, 29, 13), "Main   Topics");
   EXPECT_EQ(r.exitStatus, 0) << r.standardError;
-  EXPECT_TRUE(fs::is_empty(work + "/C"));
+  EXPECT_TRUE(NothingWrittenOnC());
 }
 
 INSTANTIATE_TEST_SUITE_P(
