@@ -28,15 +28,17 @@ namespace {
 // The program in the pane. It starts before the test framework when
 // PARVO_TERMINAL_CHILD names a folder: it shows the test screen, writes every
 // key it reads to <folder>/keys, and on the emergency key closes the terminal
-// and prints two lines. PARVO_TERMINAL_CHILD_MODE "segv" or "abort" crashes
-// on the first key, "exit" calls exit(5) on the first key without closing.
+// and prints two lines. PARVO_TERMINAL_CHILD_MODE "mono" shows the screen as
+// video mode 7; "suspend" lends the terminal to a shell command on the first
+// key; "segv" or "abort" crash on the first key, "exit" calls exit(5) on the
+// first key without closing.
 
 constexpr platform::CursorState kChildCursor = {0x0D, 0x0E, 20, 10};
 
 // Row 0-3: the 256 code page 437 characters, 64 a row, attribute 07h.
 // Row 5: 'A' in a set of attributes, one every other column.
 // Row 24, column 79: 'Z' in the bottom right corner.
-constexpr uint8_t kSampleAttributes[] = {0x07, 0x1F, 0x4E, 0x70, 0x8C, 0x0F, 0x21, 0x08};
+constexpr uint8_t kSampleAttributes[] = {0x07, 0x1F, 0x4E, 0x70, 0x8C, 0x0F, 0x21, 0x08, 0x01};
 
 std::vector<uint8_t> ChildScreen() {
   std::vector<uint8_t> cells(4000);
@@ -70,7 +72,8 @@ void AppendToFile(const std::string& path, const std::string& text) {
     std::_Exit(3);
   }
   const std::vector<uint8_t> cells = ChildScreen();
-  terminal.Present(cells.data(), false, kChildCursor);
+  const bool monochrome = mode == "mono";
+  terminal.Present(cells.data(), monochrome, kChildCursor);
   AppendToFile(folder + "/ready", std::to_string(getpid()) + "\n");
   for (;;) {
     PcKey keys[16];
@@ -84,13 +87,21 @@ void AppendToFile(const std::string& path, const std::string& text) {
     if (count > 0 && mode == "segv") raise(SIGSEGV);
     if (count > 0 && mode == "abort") std::abort();
     if (count > 0 && mode == "exit") std::exit(5);
+    if (count > 0 && mode == "suspend") {
+      terminal.Suspend();
+      const std::string command = "cd '" + folder +
+                                  "' && stty -g > during.tmp && printf 'lent out\\n' && "
+                                  "mv during.tmp during";
+      [[maybe_unused]] const int status = std::system(command.c_str());
+      terminal.Resume();
+    }
     if (powerOff) {
       terminal.Close();
       std::fputs("powered off\nsecond line\n", stdout);
       std::fflush(stdout);
       std::_Exit(0);
     }
-    terminal.Present(cells.data(), false, kChildCursor);
+    terminal.Present(cells.data(), monochrome, kChildCursor);
   }
 }
 
@@ -252,59 +263,154 @@ TEST_F(TerminalInTmux, ShowsEveryGlyphCentred) {
             std::to_string(kLeft + 10) + "," + std::to_string(kTop + 20) + ",1");
 }
 
-// The SGR parameters tmux uses for the cell's colours, in the order it gives
-// them, from the sequences in front of column `column` of an escaped row.
-std::string SgrBefore(const std::string& escaped, int column) {
-  std::string parameters;
+// A cell's look as tmux reports it in SGR sequences.
+struct SgrLook {
+  int foreground = -1;  // -1: the terminal's default; 8-15 the bright colours
+  int background = -1;
+  bool bold = false, underline = false, blink = false, reverse = false;
+
+  void Apply(const std::string& parameters) {
+    std::vector<int> values;
+    std::istringstream in(parameters);
+    for (std::string value; std::getline(in, value, ';');) values.push_back(std::atoi(value.c_str()));
+    if (values.empty()) values.push_back(0);
+    for (size_t i = 0; i < values.size(); ++i) {
+      const int v = values[i];
+      if (v == 0) {
+        *this = SgrLook{};
+      } else if (v == 1 || v == 22) {
+        bold = v == 1;
+      } else if (v == 4 || v == 24) {
+        underline = v == 4;
+      } else if (v == 5 || v == 25) {
+        blink = v == 5;
+      } else if (v == 7 || v == 27) {
+        reverse = v == 7;
+      } else if (v >= 30 && v <= 37) {
+        foreground = v - 30;
+      } else if (v == 39) {
+        foreground = -1;
+      } else if (v >= 40 && v <= 47) {
+        background = v - 40;
+      } else if (v == 49) {
+        background = -1;
+      } else if (v >= 90 && v <= 97) {
+        foreground = v - 90 + 8;
+      } else if (v >= 100 && v <= 107) {
+        background = v - 100 + 8;
+      } else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
+        (v == 38 ? foreground : background) = values[i + 2];
+        i += 2;
+      }
+    }
+  }
+};
+
+// The look of the cell at `column` of a row captured with its sequences.
+SgrLook LookAt(const std::string& escaped, int column) {
+  SgrLook look;
   int shown = 0;
   for (size_t i = 0; i < escaped.size();) {
     if (escaped[i] == '\x1B' && i + 1 < escaped.size() && escaped[i + 1] == '[') {
       const size_t end = escaped.find('m', i);
       if (end == std::string::npos) break;
-      if (shown == column) parameters += escaped.substr(i + 2, end - i - 2) + ";";
+      look.Apply(escaped.substr(i + 2, end - i - 2));
       i = end + 1;
       continue;
     }
-    if (shown == column) return parameters;
+    if (shown == column) return look;
     const auto lead = static_cast<unsigned char>(escaped[i]);
     i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     ++shown;
-    if (shown == column) parameters.clear();
   }
-  return parameters;
+  return look;
 }
+
+// The look of sample i of row 5.
+SgrLook SampleLook(const std::string& escapedRow, int sample) {
+  return LookAt(escapedRow, kLeft + 2 * sample);
+}
+
+int SampleOf(uint8_t attribute) {
+  return static_cast<int>(
+      std::find(std::begin(kSampleAttributes), std::end(kSampleAttributes), attribute) -
+      std::begin(kSampleAttributes));
+}
+
+struct ColourCase {
+  uint8_t attribute;
+  int foreground, background;
+  bool blink;
+};
 
 TEST_F(TerminalInTmux, ShowsAttributesAsColours) {
   TmuxPane pane(100, 30, "keys");
   ASSERT_TRUE(pane.Ready());
   ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 5)[kLeft] == U'A'; }));
   const std::string row = pane.EscapedRow(kTop + 5);
-  struct Expected {
-    uint8_t attribute;
-    std::vector<std::string> parameters;  // each must be among the cell's
+  // Terminal colour numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue,
+  // 5 magenta, 6 cyan, 7 white, +8 bright.
+  const ColourCase cases[] = {
+      {0x07, 7, 0, false},  {0x1F, 15, 4, false}, {0x4E, 11, 1, false},
+      {0x70, 0, 7, false},  {0x8C, 9, 0, true},   {0x0F, 15, 0, false},
+      {0x21, 4, 2, false},  {0x08, 8, 0, false},  {0x01, 4, 0, false},
   };
-  const Expected cases[] = {
-      {0x1F, {"97", "44"}},        // bright white on blue
-      {0x4E, {"93", "41"}},        // yellow on red
-      {0x70, {"30", "47"}},        // black on grey
-      {0x8C, {"5", "91", "40"}},   // blinking bright red on black
-      {0x0F, {"97", "40"}},        // bright white
-      {0x21, {"34", "42"}},        // blue on green
-      {0x08, {"90", "40"}},        // dark grey
-  };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    ASSERT_EQ(kSampleAttributes[i + 1], cases[i].attribute);
-    // Colours stay in force from the cell before when they do not change,
-    // so look at all parameters sent since the previous sample.
-    std::string sent;
-    for (int column = kLeft + 2 * static_cast<int>(i) + 1; column <= kLeft + 2 * static_cast<int>(i) + 2; ++column) {
-      sent += SgrBefore(row, column);
-    }
-    for (const std::string& parameter : cases[i].parameters) {
-      EXPECT_NE((";" + sent).find(";" + parameter + ";"), std::string::npos)
-          << "attribute " << std::hex << int(cases[i].attribute) << " sent " << sent;
-    }
+  for (const ColourCase& c : cases) {
+    const SgrLook look = SampleLook(row, SampleOf(c.attribute));
+    EXPECT_EQ(look.foreground, c.foreground) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.background, c.background) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.blink, c.blink) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_FALSE(look.reverse || look.underline) << "attribute " << std::hex << int(c.attribute);
   }
+}
+
+struct MonochromeCase {
+  uint8_t attribute;
+  bool bold, underline, blink, reverse;
+};
+
+TEST_F(TerminalInTmux, ShowsMonochromeAttributesAsTheAdapterDoes) {
+  TmuxPane pane(100, 30, "mono");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 5)[kLeft] == U'A'; }));
+  const std::string row = pane.EscapedRow(kTop + 5);
+  const MonochromeCase cases[] = {
+      {0x07, false, false, false, false}, {0x70, false, false, false, true},
+      {0x8C, true, false, true, false},   {0x0F, true, false, false, false},
+      {0x01, false, true, false, false},  {0x1F, true, false, false, false},
+  };
+  for (const MonochromeCase& c : cases) {
+    const SgrLook look = SampleLook(row, SampleOf(c.attribute));
+    EXPECT_EQ(look.bold, c.bold) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.underline, c.underline) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.blink, c.blink) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.reverse, c.reverse) << "attribute " << std::hex << int(c.attribute);
+    // One colour only: light on dark.
+    EXPECT_EQ(look.foreground, 7) << "attribute " << std::hex << int(c.attribute);
+    EXPECT_EQ(look.background, 0) << "attribute " << std::hex << int(c.attribute);
+  }
+  // 08h shows nothing at all.
+  EXPECT_EQ(pane.Row(kTop + 5)[kLeft + 2 * SampleOf(0x08)], U' ');
+}
+
+TEST_F(TerminalInTmux, LendsTheTerminalAndTakesItBack) {
+  TmuxPane pane(100, 30, "suspend");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U'Z'; }));
+  pane.Keys("x");
+  // The command lent the terminal had the shell's modes.
+  ASSERT_TRUE(Eventually([&] { return !pane.File("during").empty(); }));
+  EXPECT_EQ(pane.File("during"), pane.File("before"));
+  // Back: the whole screen again, and keys still arrive.
+  EXPECT_TRUE(Eventually([&] {
+    return pane.Format("#{alternate_on}") == "1" && pane.Row(kTop + 24)[kLeft + 79] == U'Z' &&
+           pane.Row(kTop)[kLeft + 1] == U'\u263A';
+  }));
+  pane.Keys("b");
+  EXPECT_TRUE(Eventually([&] { return pane.File("keys") == "78/2D\n62/30\n"; }));
+  pane.Keys("C-]");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
 }
 
 struct TypedKey {
