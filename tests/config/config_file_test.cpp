@@ -256,6 +256,17 @@ TEST(SaveConfiguration, NameThatCannotBeCreatedGetsTheSaveWarning) {
   }
 }
 
+TEST(SaveConfiguration, ReadOnlyFileIsNotReplaced) {
+  const std::string work = WorkFolderWith({{"LOCKED.CFG", "keep me"}});
+  std::filesystem::permissions(work + "/LOCKED.CFG", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read);
+  const RunResult run = RunParvolin(
+      OneBoard(), Choose(kSaveItem) + Type("\\LOCKED.CFG") + "Enter Space snap:warning Space Esc",
+      {work});
+  EXPECT_TRUE(HasText(run.Screen("warning"), 7, " Wrong LAN Board Config File Warning "));
+  EXPECT_EQ(ReadFile(work + "/LOCKED.CFG"), "keep me");
+}
+
 TEST(FileNameEditor, OverwriteBackspaceDeleteAndArrows) {
   const RunResult run = RunParvolin(
       OneBoard({0x300, 10, 0x0042}),
