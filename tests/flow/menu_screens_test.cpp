@@ -257,4 +257,35 @@ TEST(DiscoveryScreens, NoFreeRangeEndsWithTheMessage) {
   EXPECT_TRUE(Blank(run.Screen("exit")));
 }
 
+TEST(MainMenuScreens, AnAbsentEepromGivesTheWarningBeforeTheMenu) {
+  Machine machine;
+  machine.boards = {Board{"0x6100", 11, "\"faults\": {\"eeprom\": \"absent\"}"}};
+  const RunResult run = RunFromMenu(machine, "snap:warning Enter Space snap:menu Esc Enter");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const ScreenDump& warning = run.Screen("warning");
+  EXPECT_EQ(warning.Text(8, 13, 57), "Parvolin has detected that either there is no EEPROM(9346");
+  EXPECT_EQ(warning.Text(24, 26, 27), "Press Space Bar To Continue");
+  EXPECT_TRUE(AttrsAre(warning, 24, 0, 79, 0x4F));
+  EXPECT_EQ(run.Screen("menu").Text(6, 32, 12), "  Main Menu ");
+}
+
+TEST(MainMenuScreens, TestAndLogRunStillWaitsForTheEepromWarning) {
+  Machine machine;
+  machine.boards = {Board{"0x6100", 11, "\"faults\": {\"eeprom\": \"absent\"}"}};
+  const RunResult run = RunParvolin(machine, "snap:warning Space", {"/T"});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.Screen("warning").Text(8, 13, 57),
+            "Parvolin has detected that either there is no EEPROM(9346");
+}
+
+TEST(BoardListScreens, AnEepromStuckAtZeroListsAZeroNodeId) {
+  Machine machine = TwoBoards();
+  machine.boards[1].extra += ", \"faults\": {\"eeprom\": \"do_low\"}";
+  machine.boards[1].irq = 9;
+  const RunResult run = RunFromMenu(machine, "snap:list Esc Enter");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.Screen("list").Text(6, 14, 54),
+            ListLine(2, "00 00 00 00 00 00", "6200", "9 "));
+}
+
 }  // namespace
