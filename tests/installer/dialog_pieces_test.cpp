@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct CutCase {
   std::string directory;
 };
 
+void PrintTo(const CutCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
 class TargetCutTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(TargetCutTest, CutsAtTheFirstBlankOfTheField) {
@@ -113,6 +116,10 @@ struct ConsoleCase {
   uint8_t value;
   bool typed;
 };
+
+void PrintTo(const ConsoleCase& c, std::ostream* out) {
+  *out << std::hex << int(c.first) << " " << int(c.second);
+}
 
 class ConsoleKeyTest : public ::testing::TestWithParam<ConsoleCase> {};
 

@@ -1,6 +1,7 @@
 // The paging rules of the list browser, applied key by key.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PagingCase {
   int top;
   int cursor;
 };
+
+void PrintTo(const PagingCase& c, std::ostream* out) { *out << c.name; }
 
 class ListPagingTest : public ::testing::TestWithParam<PagingCase> {};
 

@@ -2,6 +2,7 @@
 // query dialog, and the files written on C:.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,8 @@ struct ListFault {
   std::string warning;
   std::string after;    // from the warning back to the Main Topics box
 };
+
+void PrintTo(const ListFault& fault, std::ostream* out) { *out << fault.name; }
 
 class BrokenProfileList : public ParvosetRun, public ::testing::WithParamInterface<ListFault> {};
 

@@ -1,6 +1,7 @@
 // The protocol.ini rewrite of the LAN Manager installation.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "installer/protocol_ini.h"
@@ -12,6 +13,8 @@ struct SectionCase {
   const char* header;
   bool bound;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* out) { *out << c.header; }
 
 class SectionTest : public ::testing::TestWithParam<SectionCase> {};
 
