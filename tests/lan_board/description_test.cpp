@@ -1,0 +1,131 @@
+// The board's entry in the machine description.
+#include <gtest/gtest.h>
+
+#include "virtual_pc/core/description_error.h"
+#include "virtual_pc/lan_board/board_description.h"
+#include "virtual_pc/lan_board/lan_board.h"
+
+namespace board_test {
+namespace {
+
+using lan_board::ParseBoardDescription;
+
+std::shared_ptr<const lan_board::BoardDescription> Parse(const std::string& text) {
+  return ParseBoardDescription(nlohmann::json::parse(text), "machine.json: boards[0]");
+}
+
+TEST(BoardDescription, EveryKeyTakesEffect) {
+  const auto d = Parse(R"({
+    "io_base": "0x6100", "irq": 11, "node_id": "00:20:18:12:34:56",
+    "eeprom": [64, "0x1234"], "cable": "collisions", "segment": "ptp:///tmp/x",
+    "faults": {"eeprom": "no_write", "reset": "never",
+               "stuck_bit": {"page": 1, "offset": "0x0D", "mask": 128},
+               "ram_bit": {"address": "0x4100", "mask": 1}, "crc": "broken",
+               "address_filter": "broken", "wire": {"drop_every": 3, "damage_every": "5"}}})");
+  EXPECT_EQ(d->ioBase, 0x6100);
+  EXPECT_EQ(d->irq, 11);
+  ASSERT_TRUE(d->nodeId.has_value());
+  EXPECT_EQ(*d->nodeId, (std::array<uint8_t, 6>{0x00, 0x20, 0x18, 0x12, 0x34, 0x56}));
+  EXPECT_EQ(d->eepromWords, (std::vector<uint16_t>{0x0040, 0x1234}));
+  EXPECT_EQ(d->cable, lan_board::CableState::kCollisions);
+  EXPECT_EQ(d->segment, "ptp:///tmp/x");
+  EXPECT_EQ(d->faults.eeprom, lan_board::EepromFault::kNoWrite);
+  EXPECT_TRUE(d->faults.resetNever);
+  ASSERT_TRUE(d->faults.stuckBit.has_value());
+  EXPECT_EQ(d->faults.stuckBit->offset, 0x0D);
+  ASSERT_TRUE(d->faults.ramBit.has_value());
+  EXPECT_EQ(d->faults.ramBit->address, 0x4100);
+  EXPECT_TRUE(d->faults.crcBroken);
+  EXPECT_TRUE(d->faults.addressFilterBroken);
+  EXPECT_EQ(d->faults.wire.dropEvery, 3u);
+  EXPECT_EQ(d->faults.wire.damageEvery, 5u);
+}
+
+TEST(BoardDescription, DefaultsAreAHealthyBoardOnNoSegment) {
+  const auto d = Parse(R"({"io_base": 768, "irq": 5})");
+  EXPECT_EQ(d->ioBase, 0x300);
+  EXPECT_EQ(d->cable, lan_board::CableState::kOk);
+  EXPECT_TRUE(d->segment.empty());
+  EXPECT_EQ(d->faults.eeprom, lan_board::EepromFault::kNone);
+  EXPECT_FALSE(d->faults.stuckBit.has_value());
+}
+
+TEST(BoardDescription, NewEepromHoldsNodeIdInWordsOneToThreeUnlessGiven) {
+  auto d = Parse(R"({"io_base": 768, "irq": 5, "node_id": "00:20:18:12:34:56"})");
+  auto words = lan_board::NewEepromWords(*d, 0);
+  EXPECT_EQ(words[0], 0x0000);
+  EXPECT_EQ(words[1], 0x2000);
+  EXPECT_EQ(words[2], 0x1218);
+  EXPECT_EQ(words[3], 0x5634);
+  EXPECT_EQ(words[4], 0xFFFF);
+  d = Parse(R"({"io_base": 768, "irq": 5, "node_id": "00:20:18:12:34:56",
+                "eeprom": ["0x00C0", 1, 2, 3, 4]})");
+  words = lan_board::NewEepromWords(*d, 0);
+  EXPECT_EQ(words[0], 0x00C0);
+  EXPECT_EQ(words[1], 1);
+  EXPECT_EQ(words[4], 4);
+}
+
+TEST(BoardDescription, BoardsWithoutNodeIdGetDistinctOnes) {
+  EXPECT_NE(lan_board::DefaultNodeId(0), lan_board::DefaultNodeId(1));
+  EXPECT_EQ(lan_board::DefaultNodeId(0)[0] & 0x03, 0x02) << "locally administered, not multicast";
+}
+
+struct BadEntry {
+  const char* text;
+  const char* mentions;  // the key the message must name
+};
+
+class BadBoardEntry : public ::testing::TestWithParam<BadEntry> {};
+
+TEST_P(BadBoardEntry, IsRefusedNamingTheKey) {
+  try {
+    Parse(GetParam().text);
+    FAIL() << "accepted " << GetParam().text;
+  } catch (const vpc::DescriptionError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("machine.json: boards[0]"), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().mentions), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BadBoardEntry,
+    ::testing::Values(
+        BadEntry{R"({"irq": 5})", "io_base"},
+        BadEntry{R"({"io_base": 768})", "irq"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "colour": 1})", "colour"},
+        BadEntry{R"({"io_base": "0x10000", "irq": 5})", "io_base"},
+        BadEntry{R"({"io_base": "0x6110", "irq": 5})", "io_base"},
+        BadEntry{R"({"io_base": -32, "irq": 5})", "io_base"},
+        BadEntry{R"({"io_base": "sixty", "irq": 5})", "io_base"},
+        BadEntry{R"({"io_base": 768, "irq": 256})", "irq"},
+        BadEntry{R"({"io_base": 768, "irq": 1.5})", "irq"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "node_id": "00:20:18:12:34"})", "node_id"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "node_id": "00-20-18-12-34-56"})", "node_id"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "eeprom": "0x1234"})", "eeprom"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "eeprom": [65536]})", "eeprom[0]"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "cable": "cut"})", "cable"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "segment": ""})", "segment"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",
+                 "faults.stuck_bit.page"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 0, "mask": 1}}})",
+                 "faults.stuck_bit.offset"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"ram_bit": {"address": "0x8000", "mask": 1}}})",
+                 "faults.ram_bit.address"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"lose_every": 2}}})",
+                 "faults.wire.lose_every"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"melt": true}})", "faults.melt"}));
+
+TEST(BoardDescription, SixtyFourWordsAtMost) {
+  nlohmann::json entry = {{"io_base", 768}, {"irq", 5}};
+  entry["eeprom"] = std::vector<int>(65, 0);
+  EXPECT_THROW(ParseBoardDescription(entry, "m"), vpc::DescriptionError);
+  entry["eeprom"] = std::vector<int>(64, 0);
+  EXPECT_NO_THROW(ParseBoardDescription(entry, "m"));
+}
+
+}  // namespace
+}  // namespace board_test

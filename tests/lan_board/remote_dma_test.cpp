@@ -1,0 +1,139 @@
+// Remote DMA through the data port: widths and byte orders, the wrap from
+// PSTOP to PSTART, RDC, and the station address PROM.
+#include <gtest/gtest.h>
+
+#include "tests/lan_board/register_sequences.h"
+
+namespace board_test {
+namespace {
+
+void StartRemote(BoardRig& rig, uint8_t command, uint16_t address, uint16_t count) {
+  rig.Out16(port::kRsar0, address);
+  rig.Out16(port::kRbcr0, count);
+  rig.Out8(port::kCommand, command);
+}
+
+std::vector<uint8_t> ReadBytes(BoardRig& rig, uint16_t address, uint16_t count) {
+  rig.Out8(port::kDcr, 0x48);  // byte-wide
+  StartRemote(rig, 0x0A, address, count);
+  std::vector<uint8_t> bytes;
+  for (uint16_t i = 0; i < count; ++i) bytes.push_back(rig.In8(port::kData));
+  return bytes;
+}
+
+struct WidthCase {
+  const char* name;
+  uint8_t dcr;
+  unsigned width;
+  uint32_t value;
+  std::vector<uint8_t> bytes;  // as they land in buffer memory
+};
+
+class DataPortWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(DataPortWidths, WriteLandsInThisOrderAndReadsBackTheSame) {
+  const WidthCase& c = GetParam();
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, c.dcr);
+  StartRemote(rig, 0x12, 0x5000, static_cast<uint16_t>(c.bytes.size()));
+  if (c.width == 1) {
+    rig.Out8(port::kData, static_cast<uint8_t>(c.value));
+  } else if (c.width == 2) {
+    rig.Out16(port::kData, static_cast<uint16_t>(c.value));
+  } else {
+    rig.Out32(port::kData, c.value);
+  }
+  EXPECT_EQ(ReadBytes(rig, 0x5000, static_cast<uint16_t>(c.bytes.size())), c.bytes);
+  rig.Out8(port::kDcr, c.dcr);
+  StartRemote(rig, 0x0A, 0x5000, static_cast<uint16_t>(c.bytes.size()));
+  EXPECT_EQ(rig.ioBus().Read(static_cast<uint16_t>(rig.base + port::kData), c.width), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, DataPortWidths,
+    ::testing::Values(WidthCase{"byte_wide_8", 0x48, 1, 0x5A, {0x5A}},
+                      WidthCase{"word_wide_8", 0x49, 1, 0xA5, {0xA5}},
+                      WidthCase{"word_16_little", 0x49, 2, 0x1234, {0x34, 0x12}},
+                      WidthCase{"word_16_big", 0x4B, 2, 0x1234, {0x12, 0x34}},
+                      WidthCase{"word_32_little", 0x49, 4, 0x12345678, {0x78, 0x56, 0x34, 0x12}},
+                      WidthCase{"word_32_big", 0x4B, 4, 0x12345678, {0x56, 0x78, 0x12, 0x34}}),
+    [](const ::testing::TestParamInfo<WidthCase>& param) { return std::string(param.param.name); });
+
+TEST(RemoteDma, AddressWrapsFromPstopToPstart) {
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kPstart, 0x46);
+  rig.Out8(port::kPstop, 0x80);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x12, 0x7FFE, 4);
+  rig.Out16(port::kData, 0x2211);
+  rig.Out16(port::kData, 0x4433);
+  EXPECT_EQ(ReadBytes(rig, 0x7FFE, 2), (std::vector<uint8_t>{0x11, 0x22}));
+  EXPECT_EQ(ReadBytes(rig, 0x4600, 2), (std::vector<uint8_t>{0x33, 0x44}));
+  // Reading across the end continues at PSTART just the same.
+  EXPECT_EQ(ReadBytes(rig, 0x7FFF, 2), (std::vector<uint8_t>{0x22, 0x33}));
+}
+
+TEST(RemoteDma, RdcWhenTheCountRunsOutAndTheAddressRegisterFollows) {
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, 0x49);
+  rig.Out8(port::kIsr, 0xFF);
+  StartRemote(rig, 0x12, 0x4000, 4);
+  rig.Out16(port::kData, 0xAAAA);
+  EXPECT_EQ(rig.In8(port::kIsr) & 0x40, 0);
+  EXPECT_EQ(rig.In16(0x08), 0x4002) << "CRDA";
+  rig.Out16(port::kData, 0xBBBB);
+  EXPECT_EQ(rig.In8(port::kIsr) & 0x40, 0x40);
+  // Once complete, the data port moves nothing.
+  rig.Out16(port::kData, 0xCCCC);
+  EXPECT_EQ(ReadBytes(rig, 0x4004, 2), (std::vector<uint8_t>{0x00, 0x00}));
+}
+
+TEST(RemoteDma, AbortStopsTheTransfer) {
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x12, 0x4000, 8);
+  rig.Out16(port::kData, 0x1111);
+  rig.Out8(port::kCommand, 0x22);
+  rig.Out16(port::kData, 0x2222);
+  EXPECT_EQ(ReadBytes(rig, 0x4000, 4), (std::vector<uint8_t>{0x11, 0x11, 0x00, 0x00}));
+}
+
+TEST(RemoteDma, StationAddressPromHoldsEachNodeIdByteTwice) {
+  BoardRig rig(R"({"node_id": "00:20:18:12:34:56"})");
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x0A, 0x0000, 12);
+  const uint16_t expected[] = {0x0000, 0x2020, 0x1818, 0x1212, 0x3434, 0x5656};
+  for (uint16_t word : expected) EXPECT_EQ(rig.In16(port::kData), word);
+}
+
+TEST(RemoteDma, WholePacketBufferHoldsWhatWasWrittenInBothWidths) {
+  BoardRig rig;
+  InitAdapter(rig);
+  EXPECT_TRUE(RamTest(rig));
+}
+
+TEST(RemoteDma, NothingAnswersAboveThePacketBuffer) {
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x12, 0x8000, 2);
+  rig.Out16(port::kData, 0x1234);
+  EXPECT_EQ(ReadBytes(rig, 0x8000, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+}
+
+TEST(RemoteDma, RamBitFaultReadsZeroThere) {
+  BoardRig rig(R"({"faults": {"ram_bit": {"address": "0x5001", "mask": "0x81"}}})");
+  InitAdapter(rig);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x12, 0x5000, 2);
+  rig.Out16(port::kData, 0xFFFF);
+  EXPECT_EQ(ReadBytes(rig, 0x5000, 2), (std::vector<uint8_t>{0xFF, 0x7E}));
+}
+
+}  // namespace
+}  // namespace board_test
