@@ -13,12 +13,21 @@ namespace {
 
 constexpr int kBatchCycles = 255;
 
+// Column headings over the counters, on the row above the five test lines.
+constexpr uint8_t kHeadingRow = 12;
+constexpr uint8_t kPassHeadingColumn = 42;
+constexpr uint8_t kPassHeadingAttribute = 0x2F;
+constexpr uint8_t kFailHeadingColumn = 58;
+constexpr uint8_t kFailHeadingAttribute = 0x4F;
+
 void StartOnboardRun(uint16_t ioBase) {
   adapterLayer.ioBase = ioBase;
   WriteRegister(kCr, kCrStopped);
   SelectTextScreen();
-  PutText(12, 42, 0x2F, " Pass Count $");
-  PutText(12, 58, 0x4F, " Fail Count $");
+  PutText(kHeadingRow, kPassHeadingColumn, kPassHeadingAttribute,
+          " Pass Count $");
+  PutText(kHeadingRow, kFailHeadingColumn, kFailHeadingAttribute,
+          " Fail Count $");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // adds to its own counters in adapterLayer.counters and writes the changed
 // counter into its screen cell.
 #pragma once
+#include <cstdint>
 
 // One test cycle: ring layout, reset test, initialisation, then the register,
 // loopback, cable and RAM tests.
@@ -18,10 +19,10 @@ void RamTest();
 bool LoopbackTransmit();
 
 // Screen cells of the counters.
-constexpr unsigned char kResetRow = 13;
-constexpr unsigned char kRegisterRow = 14;
-constexpr unsigned char kLoopbackRow = 15;
-constexpr unsigned char kCableRow = 16;
-constexpr unsigned char kRamRow = 17;
-constexpr unsigned char kPassColumn = 52;
-constexpr unsigned char kFailColumn = 68;
+constexpr uint8_t kResetRow = 13;
+constexpr uint8_t kRegisterRow = 14;
+constexpr uint8_t kLoopbackRow = 15;
+constexpr uint8_t kCableRow = 16;
+constexpr uint8_t kRamRow = 17;
+constexpr uint8_t kPassColumn = 52;
+constexpr uint8_t kFailColumn = 68;
