@@ -92,7 +92,8 @@ TEST(LoadConfiguration, FileNameWindowFromTheCurrentDirectory) {
   std::filesystem::create_directory(work + "/NETCFG");
   const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, "C:\\\\NETCFG"),
                                     Choose(kLoadItem) + "snap:name Enter snap:warning Space "
-                                                        "snap:done Esc",
+                                                        "snap:done Enter " + Type("\\X.CFG") +
+                                        "snap:typed Esc Esc",
                                     {work});
   const ScreenDump& name = run.Screen("name");
   EXPECT_TRUE(HasText(name, 7, " Load Configuration To File"));
@@ -109,6 +110,33 @@ TEST(LoadConfiguration, FileNameWindowFromTheCurrentDirectory) {
   EXPECT_EQ(warning.Text(24, 26, 27), "Press Space Bar To Continue");
   EXPECT_EQ(warning.Attr(24, 26), 0x4F);
   EXPECT_FALSE(HasText(run.Screen("done"), 7, "Load Configuration To File"));
+  // The cursor stands right after the directory, and each entry starts from
+  // the directory again.
+  EXPECT_EQ(run.Screen("typed").Text(10, 15, 50), "C:\\NETCFG\\X.CFG" + Blanks(35));
+}
+
+TEST(LoadConfiguration, LongCurrentDirectoryShowsWhileItFitsTheField) {
+  struct Case {
+    std::string directory;  // below C:\, host folders with the same names
+    std::string field;      // the field's first characters
+  };
+  const std::string fits = "ABCDEFGH\\IJKLMNOP\\QRSTUVWX\\YZ";  // 32 characters with the drive
+  const std::string tooLong = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFF";  // 52 with the drive
+  for (const Case& c : {Case{fits, "C:\\" + fits}, Case{tooLong, ""}}) {
+    const std::string work = MakeTempDir("long_dir");
+    std::string hostPath = c.directory;
+    for (char& ch : hostPath) {
+      if (ch == '\\') ch = '/';
+    }
+    std::filesystem::create_directories(work + "/" + hostPath);
+    std::string cwd = "C:\\\\";
+    for (const char ch : c.directory) cwd += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, cwd),
+                                      Choose(kLoadItem) + "snap:name Esc Esc", {work});
+    EXPECT_EQ(run.Screen("name").Text(10, 15, 50),
+              c.field + Blanks(50 - static_cast<int>(c.field.size())))
+        << c.directory;
+  }
 }
 
 // Replaces the prepared "C:" with a whole name.
