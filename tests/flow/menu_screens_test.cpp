@@ -1,6 +1,8 @@
 // Discovery, the main menu and the board list as a user sees them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/flow/screen_run.h"
 
 namespace {
@@ -286,6 +288,24 @@ TEST(BoardListScreens, AnEepromStuckAtZeroListsAZeroNodeId) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.Screen("list").Text(6, 14, 54),
             ListLine(2, "00 00 00 00 00 00", "6200", "9 "));
+}
+
+TEST(BoardListScreens, MoreThanEightBoardsListTheFirstEight) {
+  Machine machine;
+  machine.boards.clear();
+  for (int i = 0; i < 9; ++i) {
+    char base[8];
+    std::snprintf(base, sizeof base, "0x%X", 0x6100 + 0x100 * i);
+    machine.boards.push_back(Board{base, 10});
+  }
+  const RunResult run = RunFromMenu(machine, "snap:list Up snap:last Down snap:first Esc Enter");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const ScreenDump& list = run.Screen("list");
+  EXPECT_EQ(list.Char(13, 11), 0xC8);
+  EXPECT_EQ(list.Text(12, 14, 2), "8 ");
+  EXPECT_EQ(list.Text(12, 54, 4), "6800");
+  EXPECT_TRUE(AttrsAre(run.Screen("last"), 12, 12, 68, 0x0F));
+  EXPECT_TRUE(AttrsAre(run.Screen("first"), 5, 12, 68, 0x0F));
 }
 
 }  // namespace

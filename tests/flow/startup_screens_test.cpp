@@ -28,7 +28,7 @@ void ExpectDesktopAndTitleBar(const ScreenDump& s) {
 
 TEST(StartupScreens, IntroScrollsFifteenFramesThenSpaceRestoresTheDesktop) {
   const RunResult run =
-      RunParvolin(Machine{}, "snap:frame0 wait:15 snap:last Space snap:menu Esc Enter");
+      RunParvolin(Machine{}, "snap:frame0 wait:15 snap:last wait:10 snap:still Space snap:menu Esc Enter");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 
   const ScreenDump& first = run.Screen("frame0");
@@ -48,6 +48,7 @@ TEST(StartupScreens, IntroScrollsFifteenFramesThenSpaceRestoresTheDesktop) {
   const ScreenDump& last = run.Screen("last");
   EXPECT_EQ(last.Text(8, 24, 33), kPressSpace);
   EXPECT_TRUE(Filled(last, 9, 12, 15, 68, ' ', 0x0E));
+  EXPECT_EQ(run.Screen("still").rows, last.rows);
 
   const ScreenDump& menu = run.Screen("menu");
   ExpectDesktopAndTitleBar(menu);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -165,10 +166,12 @@ class FakePciBios : public platform::PciBios {
  public:
   platform::PciBiosInfo info{true, 0x01, 2, 10, 0};
   std::vector<PciFunction> functions;  // all with the board's identifiers
+  std::function<void()> onFind;        // called at every B102h
 
   platform::PciBiosInfo InstallationCheck() override { return info; }
   uint8_t FindDevice(uint16_t, uint16_t, uint16_t index,
                      platform::PciAddress* address) override {
+    if (onFind) onFind();
     if (index >= functions.size()) return platform::kPciDeviceNotFound;
     *address = {0, static_cast<uint8_t>(index << 3)};
     return platform::kPciSuccessful;
