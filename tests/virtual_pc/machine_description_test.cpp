@@ -1,0 +1,130 @@
+// Machine descriptions a user may write wrongly, and what they are told.
+#include <gtest/gtest.h>
+
+#include "tests/support/program_run.h"
+#include "virtual_pc/machine/machine.h"
+#include "virtual_pc/machine/machine_description.h"
+
+namespace {
+
+struct BadDescription {
+  const char* name;
+  const char* json;
+  const char* message;  // after "m.json: "
+};
+
+class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {};
+
+TEST_P(BadDescriptionTest, IsRefusedWithOneLineNamingFileKeyAndProblem) {
+  const BadDescription& c = GetParam();
+  const std::string folder = testing_support::MakeTempDir("desc");
+  try {
+    vpc::ParseMachineDescription(c.json, "m.json", folder);
+    FAIL() << "accepted: " << c.json;
+  } catch (const vpc::DescriptionError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("m.json: ") + c.message);
+    EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, BadDescriptionTest,
+    ::testing::Values(
+        BadDescription{"NotJson", "{\"video_mode\": 3,", "not valid JSON: parse error at line 1, "
+                       "column 18: syntax error while parsing object key - unexpected end of "
+                       "input; expected string literal"},
+        BadDescription{"NotAnObject", "[1, 2]", "the description must be a JSON object"},
+        BadDescription{"UnknownKey", R"({"colour": true})", "colour: unknown key"},
+        BadDescription{"ModeOutOfRange", R"({"video_mode": 300})",
+                       "video_mode: 300 is out of range (0-19)"},
+        BadDescription{"ModeNegative", R"({"video_mode": -1})", "video_mode: must not be negative"},
+        BadDescription{"ModeFraction", R"({"video_mode": 2.5})", "video_mode: must be a whole number"},
+        BadDescription{"ModeText", R"({"video_mode": "three"})",
+                       "video_mode: \"three\" is not a number"},
+        BadDescription{"ModeWrongType", R"({"video_mode": [3]})", "video_mode: must be a number"},
+        BadDescription{"PciNotObject", R"({"pci_bios": true})", "pci_bios: must be an object"},
+        BadDescription{"PciPresentType", R"({"pci_bios": {"present": 1}})",
+                       "pci_bios.present: must be true or false"},
+        BadDescription{"PciMechanismRange", R"({"pci_bios": {"mechanism": "0x100"}})",
+                       "pci_bios.mechanism: 256 is out of range (0-255)"},
+        BadDescription{"PciUnknown", R"({"pci_bios": {"version": 2}})",
+                       "pci_bios.version: unknown key"},
+        BadDescription{"IoDevicesNotList", R"({"io_devices": {}})", "io_devices: must be a list"},
+        BadDescription{"IoDeviceWithoutSize", R"({"io_devices": [{"base": 768}]})",
+                       "io_devices[0].size: missing"},
+        BadDescription{"IoDevicePastTheEnd", R"({"io_devices": [{"base": "0xFFF0", "size": 32}]})",
+                       "io_devices[0].size: the range runs past port 0xFFFF"},
+        BadDescription{"IoDeviceUnknown", R"({"io_devices": [{"base": 1, "size": 1, "value": 0}]})",
+                       "io_devices[0].value: unknown key"},
+        BadDescription{"DriveLetter", R"({"drives": {"CD": "."}})", "drives.CD: a drive is a letter A-Z"},
+        BadDescription{"DriveMissingFolder", R"({"drives": {"D": "/nonexistent/parvo"}})",
+                       "drives.D: \"/nonexistent/parvo\" is not a folder"},
+        BadDescription{"CwdType", R"({"cwd": 3})", "cwd: must be a string"},
+        BadDescription{"EnvValueType", R"({"env": {"PATH": 1}})", "env.PATH: must be a string"},
+        BadDescription{"EnvName", R"({"env": {"A=B": "x"}})",
+                       "env.A=B: a variable name must be non-empty and without '='"},
+        BadDescription{"TicksPastMidnight", R"({"ticks": 1573040})",
+                       "ticks: 1573040 is out of range (0x0-0x1800AF)"},
+        BadDescription{"BoardsNotList", R"({"boards": {"io_base": 1}})", "boards: must be a list"}),
+    [](const ::testing::TestParamInfo<BadDescription>& param) { return param.param.name; });
+
+TEST(MachineDescriptionTest, NumbersMayBeWrittenAsTextInDecimalOrHex) {
+  const std::string folder = testing_support::MakeTempDir("desc");
+  const vpc::MachineDescription d = vpc::ParseMachineDescription(
+      R"({"video_mode": "7", "ticks": "0xFFF0", "pci_bios": {"mechanism": "0x02"},
+          "io_devices": [{"base": "0x300", "size": "16"}]})",
+      "m.json", folder);
+  EXPECT_EQ(d.videoMode, 7);
+  EXPECT_EQ(d.ticks, 0xFFF0u);
+  EXPECT_EQ(d.pciMechanism, 0x02);
+  ASSERT_EQ(d.ioDevices.size(), 1u);
+  EXPECT_EQ(d.ioDevices[0].base, 0x300);
+  EXPECT_EQ(d.ioDevices[0].size, 16u);
+}
+
+TEST(MachineDescriptionTest, RelativeFoldersCountFromTheDescriptionsFolder) {
+  const std::string folder = testing_support::MakeTempDir("desc");
+  testing_support::WriteFile(folder + "/disk/README", "x");
+  const vpc::MachineDescription d =
+      vpc::ParseMachineDescription(R"({"drives": {"d": "disk"}})", "m.json", folder);
+  ASSERT_EQ(d.drives.count('D'), 1u);
+  EXPECT_EQ(d.drives.at('D'), folder + "/disk");
+}
+
+TEST(MachineDescriptionTest, OmittedKeysGiveAPlainMachineWithoutBoards) {
+  const vpc::MachineDescription d = vpc::ParseMachineDescription("{}", "m.json", "/");
+  EXPECT_EQ(d.videoMode, 3);
+  EXPECT_TRUE(d.pciBiosPresent);
+  EXPECT_EQ(d.pciMechanism, 0x01);
+  EXPECT_TRUE(d.boards.empty());
+  EXPECT_TRUE(d.drives.empty()) << "the machine then uses the state directory's hard disk";
+  EXPECT_EQ(d.cwd, "C:\\");
+}
+
+TEST(MachineDescriptionTest, TheBuiltInMachineHasOneBoardAndADiskOfItsOwn) {
+  const std::string state = testing_support::MakeTempDir("state");
+  auto machine = vpc::Machine::Create("", "built-in machine", state, state);
+  const platform::Services s = machine->Services();
+  EXPECT_EQ(s.video->GetVideoMode(), 3);
+  EXPECT_EQ(s.pciBios->InstallationCheck().mechanism, 0x01);
+  EXPECT_EQ(machine->GetPciBus().Slots().size(), 1u);
+  platform::DosHandle handle = 0;
+  EXPECT_EQ(s.dosFiles->Open("C:\\AUTOEXEC.BAT", platform::kOpenRead, &handle), platform::kDosOk);
+  EXPECT_EQ(s.dosFiles->Open("C:\\CONFIG.SYS", platform::kOpenRead, &handle), platform::kDosOk);
+  EXPECT_EQ(s.dosFiles->Open("C:\\COMMAND.COM", platform::kOpenRead, &handle), platform::kDosOk);
+  EXPECT_STREQ(s.dosFiles->GetEnvironment("COMSPEC"), "C:\\COMMAND.COM");
+  EXPECT_STREQ(s.dosFiles->GetEnvironment("path"), "C:\\");
+  EXPECT_EQ(s.dosFiles->GetEnvironment("HOME"), nullptr) << "the host's environment stays out";
+}
+
+TEST(MachineDescriptionTest, ABadBoardEntryIsNamedByItsPlaceInTheList) {
+  try {
+    vpc::ParseMachineDescription(R"({"boards": [{"io_base": "0x6100", "irq": 5}, {"colour": 1}]})",
+                                 "m.json", "/");
+    FAIL();
+  } catch (const vpc::DescriptionError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("m.json: boards[1]: ", 0), 0u) << e.what();
+  }
+}
+
+}  // namespace
