@@ -65,6 +65,23 @@ TEST_F(OnboardDiagnosticsTest, HealthyBoardPassesEveryTestAndLeavesTheKey) {
   EXPECT_EQ(key & 0xFF, ' ');
 }
 
+TEST_F(OnboardDiagnosticsTest, CyclesGoOnUntilAKeyArrives) {
+  Boot(OneBoardMachine());
+  // A key pressed a quarter of a second into the run: several cycles.
+  machine_->GetClock().Schedule(250 * vpc::kMillisecond,
+                                [this] { machine_->PressKey(0x1B, 0x01); });
+  RunOnboardDiagnostics(kIoBase, 1);
+  const uint32_t cycles = adapterLayer.counters.resetPass;
+  EXPECT_GT(cycles, 1u);
+  EXPECT_EQ(Counts(), CountsOf({kPass, kPass, kPass, kPass, kPass}, cycles));
+  const std::string digits = std::to_string(cycles);
+  EXPECT_EQ(ScreenText(kRamRow, 43, 10),
+            std::string(10 - digits.size(), ' ') + digits);
+  uint16_t key = 0;
+  ASSERT_TRUE(platform::GetKeyboard().KeyAvailable(&key));
+  EXPECT_EQ(key & 0xFF, 0x1B);
+}
+
 TEST_F(OnboardDiagnosticsTest, CountsAccumulateUntilACallClearsThem) {
   Boot(OneBoardMachine());
   KeyWaiting();
