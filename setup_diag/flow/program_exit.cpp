@@ -13,6 +13,16 @@ void WriteOut(const char* text, size_t length) {
   platform::GetProcess().WriteStandardOutput(text, length);
 }
 
+// Closing the log may itself fail and end the program through FatalExit
+// (code 6); that nested end must not try to close the log a second time.
+bool logClosing = false;
+
+void CloseLogOnce() {
+  if (logClosing) return;
+  logClosing = true;
+  CloseTestLogAtExit();
+}
+
 }  // namespace
 
 const char* FatalMessageFormat(uint16_t code) {
@@ -32,7 +42,7 @@ const char* FatalMessageFormat(uint16_t code) {
 }
 
 void FatalExit(uint16_t code, int errorNumber) {
-  CloseTestLogAtExit();
+  CloseLogOnce();
   RestoreCursor();
   if (TextScreenChosen()) ClearScreen();
   char message[80];
@@ -47,7 +57,7 @@ void FatalExit(uint16_t code, int errorNumber) {
 }
 
 void QuitProgram() {
-  CloseTestLogAtExit();
+  CloseLogOnce();
   RestoreCursor();
   ClearScreen();
   platform::EndProgram(0);
