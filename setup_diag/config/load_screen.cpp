@@ -1,15 +1,37 @@
 // Load Configuration from File: a configuration file's word into newConfig
 // and, once the user confirms, into the EEPROM and currentConfig. The load
-// writes without the Update Confirm question and without reading back: the
-// confirmation window is the only question.
+// writes without the Update Confirm question: the confirmation window is the
+// only question.
+#include "setup_diag/adapter/eeprom_access.h"
 #include "setup_diag/config/board_config.h"
 #include "setup_diag/config/config_file.h"
 #include "setup_diag/config/config_screens.h"
+#include "setup_diag/config/config_windows.h"
 #include "setup_diag/config/file_flow_steps.h"
 #include "setup_diag/flow/board_table.h"
 #include "setup_diag/flow/program_exit.h"
 #include "setup_diag/ui/message_box.h"
 #include "setup_diag/ui/text_screen.h"
+
+namespace {
+
+// The EEPROM is read back into a scratch record so that a board that did
+// not keep the word gets the bad-EEPROM warning instead of a view screen
+// showing a configuration the board does not have. currentConfig takes the
+// loaded bits only when the word arrived; its other bits stay as they were
+// read when the board was taken up.
+void WriteLoadedWord(uint16_t loadedWord) {
+  WriteConfigWord(newConfig, adapterContext.ioBase);
+  BoardConfig readBack = currentConfig;
+  const uint8_t result = ReadConfigImage(readBack, adapterContext.ioBase);
+  if (result != kAdapterOk || ConfigurationWord(readBack) != loadedWord) {
+    ShowBadEepromWarning();
+    return;
+  }
+  MergeLoadedWord(currentConfig, loadedWord);
+}
+
+}  // namespace
 
 void LoadConfigurationFromFile() {
   const FileFlowWindows& windows = loadFlowWindows;
@@ -28,8 +50,7 @@ void LoadConfigurationFromFile() {
       // the next set-up rebuilds it.
       SetConfigurationWord(newConfig, loadedWord);
       if (ConfirmFileOperation(windows, newConfig)) {
-        WriteConfigWord(newConfig, adapterContext.ioBase);
-        MergeLoadedWord(currentConfig, loadedWord);
+        WriteLoadedWord(loadedWord);
       }
       CloseConfirmation(windows);
     }

@@ -238,6 +238,25 @@ TEST(LoadConfiguration, EepromTakesTheWholeWordTheRecordOnlyTheMergedBits) {
   EXPECT_EQ(SavedWord(second, "SECOND.CFG"), 0x10C1);
 }
 
+TEST(LoadConfiguration, BoardThatKeepsNothingGetsTheBadEepromWarning) {
+  const std::string work = WorkFolderWith({{"GOOD.CFG", ConfigFileBytes(0x4081)}});
+  BoardSpec board{0x300, 10, 0x00C2};
+  board.eepromFault = "no_write";
+  const RunResult run = RunParvolin(
+      OneBoard(board),
+      Choose(kLoadItem) + Type("\\GOOD.CFG") + "Enter Space snap:bad Space " +
+          Choose(kViewItem, kLoadItem) + "snap:view Space Esc",
+      {work});
+  const ScreenDump& bad = run.Screen("bad");
+  EXPECT_EQ(bad.Text(8, 13, 57), "Parvolin has detected that either there is no EEPROM(9346");
+  EXPECT_TRUE(HasText(bad, 5, " Current Configuration "));
+  // The view shows what the board really holds, not the file's values.
+  const ScreenDump& view = run.Screen("view");
+  EXPECT_EQ(view.Text(7, 42, 9), "10 BASE 2");
+  EXPECT_EQ(view.Text(8, 42, 8), "Disabled");
+  EXPECT_EQ(view.Text(11, 42, 13), "16 Kilo-Bytes");
+}
+
 TEST(LoadConfiguration, EscInTheConfirmationLeavesTheEepromAlone) {
   const std::string work = WorkFolderWith({{"GOOD.CFG", ConfigFileBytes(0x00C3)}});
   const RunResult run = RunParvolin(
