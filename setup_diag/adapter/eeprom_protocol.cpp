@@ -1,6 +1,5 @@
 #include "setup_diag/adapter/eeprom_protocol.h"
 
-#include "platform/helpers.h"
 #include "setup_diag/adapter/adapter_registers.h"
 #include "setup_diag/adapter/eeprom_signals.h"
 #include "setup_diag/adapter/register_interface.h"
