@@ -1,0 +1,43 @@
+// Whole screens compared with golden dumps (tests/flow/golden), where the
+// entire screen is the clearest statement of what the user must see.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/flow/screen_run.h"
+
+namespace {
+
+using namespace flow_screens;
+
+ScreenDump Golden(const std::string& name) {
+  // Next to this file, unless PARVO_SOURCE names another source tree.
+  const char* source = std::getenv("PARVO_SOURCE");
+  std::string folder = std::string(__FILE__);
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  if (source != nullptr) folder = std::string(source) + "/tests/flow/";
+  const auto dumps = testing_support::ParseDumps(
+      testing_support::ReadFile(folder + "golden/" + name + ".screen"));
+  if (dumps.empty()) {
+    ADD_FAILURE() << "no golden screen " << name;
+    return {};
+  }
+  return dumps.front();
+}
+
+void ExpectSameScreen(const ScreenDump& actual, const ScreenDump& golden) {
+  ASSERT_EQ(actual.rows.size(), golden.rows.size());
+  for (size_t row = 0; row < golden.rows.size(); ++row) {
+    EXPECT_EQ(actual.Row(static_cast<int>(row)), golden.Row(static_cast<int>(row)))
+        << "characters of row " << row;
+    EXPECT_EQ(actual.attrs[row], golden.attrs[row]) << "attributes of row " << row;
+  }
+}
+
+TEST(GoldenScreens, MainMenuOfTheDefaultBoardOverTheDesktop) {
+  const RunResult run = RunParvolin(Machine{}, "Space snap:menu Esc Enter");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ExpectSameScreen(run.Screen("menu"), Golden("main_menu"));
+}
+
+}  // namespace
