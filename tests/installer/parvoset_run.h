@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 using testing_support::RunResult;
 using testing_support::ScreenDump;
 
-// The source tree: PARVO_SOURCE, or else the tree this header lives in.
-inline std::string SourceRoot() {
-  const char* source = std::getenv("PARVO_SOURCE");
-  if (source != nullptr && *source != '\0') return source;
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
+inline std::string SourceRoot() { return testing_support::SourceDir(); }
 
 class ParvosetRun : public ::testing::Test {
  protected:

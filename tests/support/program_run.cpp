@@ -46,12 +46,17 @@ std::u32string DecodeUtf8(const std::string& s) {
   return out;
 }
 
+}  // namespace
+
 std::string BinDir() {
   const char* bin = std::getenv("PARVO_BIN");
-  return bin != nullptr ? bin : "build/bin";
+  return bin != nullptr ? bin : PARVO_BIN_DIR;
 }
 
-}  // namespace
+std::string SourceDir() {
+  const char* source = std::getenv("PARVO_SOURCE");
+  return source != nullptr ? source : PARVO_SOURCE_DIR;
+}
 
 uint8_t ScreenDump::Char(int row, int column) const {
   const char32_t c = rows.at(row).at(column);

@@ -47,6 +47,10 @@ struct RunResult {
   bool HasScreen(const std::string& name) const;
 };
 
+// The folder of the built programs and the source tree.
+std::string BinDir();
+std::string SourceDir();
+
 // A fresh empty folder under the test's temporary directory.
 std::string MakeTempDir(const std::string& hint);
 // Writes a file (creating folders).
