@@ -106,10 +106,14 @@ void Terminal::State::ReleaseDescriptors() {
 
 void Terminal::State::HandleResize(bool force) {
   if (!TakeResizeSignal() && !force) return;
+  // The terminal's own word on its size, over LINES and COLUMNS in the
+  // environment, which may be stale.
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
+  // A crash puts the cursor on the bottom line, wherever that is now.
+  SetTerminalResetBytes(ResetBytes());
   view.Redraw();
 }
 
@@ -222,11 +226,10 @@ bool Terminal::Open() {
     tcsetattr(kOutputFd, TCSANOW, &modes);
     def_prog_mode();
   }
-  SetTerminalResetBytes(ResetBytes());
   s.input.clear();
   s.hungUp = false;
   s.view.Start();
-  s.view.Redraw();
+  s.HandleResize(true);
   s.open = true;
   s.suspended = false;
   g_openTerminal = this;

@@ -170,7 +170,9 @@ class TmuxPane {
         folder_ + "/run.sh",
         "cd '" + folder_ + "'\n"
         "stty -g > before\n"
-        "PARVO_TERMINAL_CHILD='" + folder_ + "' PARVO_TERMINAL_CHILD_MODE=" + mode +
+        // Stale sizes in the environment, as a shell may leave them: the
+        // terminal's own size must win.
+        "COLUMNS=50 LINES=10 PARVO_TERMINAL_CHILD='" + folder_ + "' PARVO_TERMINAL_CHILD_MODE=" + mode +
             " '" + SelfPath() + "'\n"
         "echo $? > rc\n"
         "stty -g > after\n"
