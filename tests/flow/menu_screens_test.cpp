@@ -308,4 +308,15 @@ TEST(BoardListScreens, MoreThanEightBoardsListTheFirstEight) {
   EXPECT_TRUE(AttrsAre(run.Screen("first"), 5, 12, 68, 0x0F));
 }
 
+TEST(BoardListScreens, EscThenNoLeavesTheListAsItWasAndDownWraps) {
+  const RunResult run = RunFromMenu(
+      TwoBoards(), "Down snap:before Esc snap:warning Esc snap:after Down snap:wrapped Esc Enter");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.Screen("warning").Text(8, 33, 14), " Exit Warning ");
+  EXPECT_EQ(run.Screen("after").rows, run.Screen("before").rows);
+  EXPECT_EQ(run.Screen("after").attrs, run.Screen("before").attrs);
+  EXPECT_TRUE(AttrsAre(run.Screen("wrapped"), 5, 12, 68, 0x0F));
+  EXPECT_TRUE(Blank(run.Screen("exit")));
+}
+
 }  // namespace
