@@ -44,11 +44,11 @@ struct Machine {
 
 inline RunResult RunParvolin(const Machine& machine, const std::string& keys,
                      std::vector<std::string> args = {}) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.machineJson = machine.Json();
-  spec.keys = keys;
-  return testing_support::RunProgram(spec);
+  RunSpec request;
+  request.args = std::move(args);
+  request.machineJson = machine.Json();
+  request.keys = keys;
+  return testing_support::RunProgram(request);
 }
 
 // Every cell of a rectangle has this character and attribute.
