@@ -13,7 +13,8 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
   vpc::Clock& clock = machine_.GetClock();
   while (machine_.KeyboardQuiet()) {
     if (position_.next >= items_.size()) {
-      if (!keyboardWait) return false;
+      // A wait at the end keeps the program running until it is over.
+      if (!keyboardWait || clock.Now() < position_.due) return false;
       dumps_.Write("end", machine_.Screen());
       throw ScriptUsedUp{};
     }

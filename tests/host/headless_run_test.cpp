@@ -1,0 +1,120 @@
+// Headless runs of the real programs as a user's script drives them: how a
+// run ends, what is refused before anything runs, and a child program on the
+// same virtual PC.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::RunProgram;
+using testing_support::RunSpec;
+
+bool SameScreens(const testing_support::RunResult& a, const testing_support::RunResult& b) {
+  if (a.dumps.size() != b.dumps.size()) return false;
+  for (size_t i = 0; i < a.dumps.size(); ++i) {
+    if (a.dumps[i].name != b.dumps[i].name || a.dumps[i].rows != b.dumps[i].rows ||
+        a.dumps[i].attrs != b.dumps[i].attrs) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(HeadlessRunTest, AUsedUpScriptEndsWithAnEndDumpAndStatus124) {
+  RunSpec spec;
+  spec.keys = "snap:first";
+  const auto result = RunProgram(spec);
+  EXPECT_EQ(result.exitStatus, 124);
+  ASSERT_FALSE(result.dumps.empty());
+  EXPECT_EQ(result.dumps.front().name, "first");
+  EXPECT_EQ(result.dumps.back().name, "end");
+  EXPECT_NE(result.standardError.find("key script is used up"), std::string::npos);
+}
+
+TEST(HeadlessRunTest, AnUnknownTokenStopsBeforeAnythingRuns) {
+  RunSpec spec;
+  spec.keys = "Space\n  Spcae";
+  const auto result = RunProgram(spec);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_TRUE(result.dumps.empty());
+  EXPECT_TRUE(result.standardOutput.empty());
+  EXPECT_NE(result.standardError.find(":2:3: unknown key 'Spcae'"), std::string::npos)
+      << result.standardError;
+}
+
+TEST(HeadlessRunTest, ABadDescriptionIsOneLineAndStatus2BeforeAnythingIsDrawn) {
+  RunSpec spec;
+  spec.machineJson = R"({"video_mode": 3, "floppy": true})";
+  spec.keys = "Space";
+  const auto result = RunProgram(spec);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_TRUE(result.dumps.empty());
+  EXPECT_NE(result.standardError.find("machine.json: floppy: unknown key\n"), std::string::npos)
+      << result.standardError;
+  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
+}
+
+TEST(HeadlessRunTest, TheSameScriptGivesTheSameScreens) {
+  RunSpec spec;
+  spec.keys = "wait:0.3 snap:a wait:1 snap:b Space snap:c Down Down snap:d";
+  const auto first = RunProgram(spec);
+  const auto second = RunProgram(spec);
+  ASSERT_GE(first.dumps.size(), 4u);
+  EXPECT_TRUE(SameScreens(first, second));
+}
+
+TEST(HeadlessRunTest, AProgramThatEndsByItselfLeavesAnExitDump) {
+  RunSpec spec;
+  spec.args = {"/?"};
+  spec.keys = "";
+  const auto result = RunProgram(spec);
+  EXPECT_EQ(result.exitStatus, 0);
+  ASSERT_EQ(result.dumps.size(), 1u);
+  EXPECT_EQ(result.dumps[0].name, "exit");
+  EXPECT_FALSE(result.standardOutput.empty());
+}
+
+TEST(HeadlessRunTest, ASecondProgramOnTheSameStateIsRefused) {
+  const std::string state = testing_support::MakeTempDir("state");
+  const int fd = open((state + "/lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  RunSpec spec;
+  spec.stateDir = state;
+  spec.keys = "Space";
+  const auto result = RunProgram(spec);
+  close(fd);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_TRUE(result.dumps.empty());
+  EXPECT_NE(result.standardError.find("in use by another program"), std::string::npos)
+      << result.standardError;
+}
+
+TEST(HeadlessRunTest, ParvosetRunsParvolinOnTheSameMachineAndScript) {
+  const std::string log = testing_support::MakeTempDir("log") + "/commands.txt";
+  RunSpec spec;
+  spec.program = "parvoset";
+  spec.env = {{"PARVO_COMMANDS", log}};
+  spec.keys = "snap:installer Enter snap:setup Esc snap:back";
+  const auto result = RunProgram(spec);
+  EXPECT_EQ(testing_support::ReadFile(log), "Parvolin X\n");
+  ASSERT_TRUE(result.HasScreen("setup"));
+  ASSERT_TRUE(result.HasScreen("back"));
+  // The child drew over the parent's screen and the parent drew its own again.
+  EXPECT_NE(result.Screen("setup").rows, result.Screen("installer").rows);
+  EXPECT_EQ(result.Screen("back").rows, result.Screen("installer").rows);
+  EXPECT_EQ(result.dumps.back().name, "end");
+  EXPECT_EQ(result.exitStatus, 124);
+  // One end for the whole run: the parent does not dump again for the child.
+  EXPECT_EQ(std::count_if(result.dumps.begin(), result.dumps.end(),
+                          [](const auto& d) { return d.name == "end"; }),
+            1);
+}
+
+}  // namespace

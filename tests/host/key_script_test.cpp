@@ -1,0 +1,106 @@
+// Reading a key script: what each token becomes, and what a user is told
+// about a script that cannot be used.
+#include <gtest/gtest.h>
+
+#include "host/key_script.h"
+
+namespace {
+
+using host::ScriptItem;
+
+std::vector<std::pair<int, int>> Keys(const std::vector<ScriptItem>& items) {
+  std::vector<std::pair<int, int>> keys;
+  for (const ScriptItem& item : items) {
+    if (item.kind == ScriptItem::Kind::kKey) keys.emplace_back(item.character, item.scanCode);
+  }
+  return keys;
+}
+
+struct TokenCase {
+  const char* text;
+  int character;
+  int scanCode;
+};
+
+class NamedKeyTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(NamedKeyTest, BecomesTheKeyAPcKeyboardGives) {
+  const auto items = host::ParseKeyScript(GetParam().text, "k");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{{GetParam().character, GetParam().scanCode}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, NamedKeyTest,
+    ::testing::Values(TokenCase{"Enter", 0x0D, 0x1C}, TokenCase{"Esc", 0x1B, 0x01},
+                      TokenCase{"Space", 0x20, 0x39}, TokenCase{"Tab", 0x09, 0x0F},
+                      TokenCase{"BackTab", 0, 0x0F}, TokenCase{"Backspace", 0x08, 0x0E},
+                      TokenCase{"Up", 0, 0x48}, TokenCase{"Down", 0, 0x50},
+                      TokenCase{"Left", 0, 0x4B}, TokenCase{"Right", 0, 0x4D},
+                      TokenCase{"Home", 0, 0x47}, TokenCase{"End", 0, 0x4F},
+                      TokenCase{"PgUp", 0, 0x49}, TokenCase{"PgDn", 0, 0x51},
+                      TokenCase{"Ins", 0, 0x52}, TokenCase{"Del", 0, 0x53},
+                      TokenCase{"F1", 0, 0x3B}, TokenCase{"F10", 0, 0x44},
+                      TokenCase{"F11", 0, 0x85}, TokenCase{"F12", 0, 0x86},
+                      TokenCase{"Alt-A", 0, 0x1E}, TokenCase{"Alt-Z", 0, 0x2C},
+                      TokenCase{"Ctrl-C", 0x03, 0x2E}));
+
+TEST(KeyScriptTest, AQuotedStringTypesItsCharacters) {
+  const auto items = host::ParseKeyScript(R"("aZ 1?" "\"q\\" "C:\NET")", "k");
+  EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{
+                             {'a', 0x1E}, {'Z', 0x2C}, {' ', 0x39}, {'1', 0x02}, {'?', 0x35},
+                             {'"', 0x28}, {'q', 0x10}, {'\\', 0x2B},
+                             {'C', 0x2E}, {':', 0x27}, {'\\', 0x2B}, {'N', 0x31}, {'E', 0x12}, {'T', 0x14}}));
+}
+
+TEST(KeyScriptTest, CharactersOutsideAsciiAreTypedByTheirCodePage437Code) {
+  const auto items = host::ParseKeyScript("\"\xC3\xA9\xE2\x95\x94\"", "k");  // é ╔
+  EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{{0x82, 0}, {0xC9, 0}}));
+}
+
+TEST(KeyScriptTest, WaitsAndSnapsKeepTheirPlaceAmongTheKeys) {
+  const auto items = host::ParseKeyScript("Enter\n  wait:1.5 snap:main\tEsc wait:0", "k");
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::kWait);
+  EXPECT_DOUBLE_EQ(items[1].seconds, 1.5);
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::kSnap);
+  EXPECT_EQ(items[2].name, "main");
+  EXPECT_EQ(items[4].kind, ScriptItem::Kind::kWait);
+  EXPECT_DOUBLE_EQ(items[4].seconds, 0);
+}
+
+struct ErrorCase {
+  const char* text;
+  const char* message;
+};
+
+class BadScriptTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BadScriptTest, NamesTheTokenAndWhereItStands) {
+  try {
+    host::ParseKeyScript(GetParam().text, "keys.txt");
+    FAIL() << "accepted: " << GetParam().text;
+  } catch (const host::KeyScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, BadScriptTest,
+    ::testing::Values(ErrorCase{"Enter Entr", "keys.txt:1:7: unknown key 'Entr'"},
+                      ErrorCase{"Esc\n\n  enter", "keys.txt:3:3: unknown key 'enter'"},
+                      ErrorCase{"Alt-1", "keys.txt:1:1: unknown key 'Alt-1'"},
+                      ErrorCase{"F13", "keys.txt:1:1: unknown key 'F13'"},
+                      ErrorCase{"x", "keys.txt:1:1: unknown key 'x'"},
+                      ErrorCase{"Up \"abc", "keys.txt:1:4: the string is not closed with \""},
+                      ErrorCase{"\"a\"b", "keys.txt:1:1: white space must follow the closing \""},
+                      ErrorCase{"\"a\tb\"",
+                                "keys.txt:1:1: a string cannot type control characters; use key names"},
+                      ErrorCase{"\"\xE2\x82\xAC\"",
+                                "keys.txt:1:1: the string holds a character the PC cannot type"},
+                      ErrorCase{"wait:", "keys.txt:1:1: 'wait:': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"wait:-1", "keys.txt:1:1: 'wait:-1': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"wait:1s", "keys.txt:1:1: 'wait:1s': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"snap:", "keys.txt:1:1: 'snap:' needs a name, e.g. snap:menu"}));
+
+}  // namespace
