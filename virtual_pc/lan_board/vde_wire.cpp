@@ -1,38 +1,69 @@
+// The wire onto a libvdeplug segment. The URL's module ("ptp", "vde",
+// "vxvde", "tap", ...) is loaded here and driven through its operations
+// table. libvdeplug's own loader would open the module with RTLD_DEEPBIND,
+// which address-sanitized builds of this program cannot load; the module
+// itself does not care who loads it.
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "virtual_pc/lan_board/wire.h"
 
 extern "C" {
-#include <libvdeplug.h>
+#include <libvdeplug_mod.h>
 }
 
 namespace lan_board {
 namespace {
+
+// Where the modules live: a "vdeplug" folder beside libvdeplug itself.
+std::string ModuleFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&vde_open_real), &info) == 0 || info.dli_fname == nullptr) {
+    return "";
+  }
+  const std::string library = info.dli_fname;
+  const size_t slash = library.rfind('/');
+  return slash == std::string::npos ? "" : library.substr(0, slash) + "/vdeplug/";
+}
+
+vdeplug_module* LoadModule(const std::string& name) {
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return nullptr;
+  }
+  const std::string file = "libvdeplug_" + name + ".so";
+  void* handle = dlopen((ModuleFolder() + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  // The module stays loaded for the rest of the run: some start threads.
+  return static_cast<vdeplug_module*>(dlsym(handle, "vdeplug_ops"));
+}
 
 class VdeWire : public Wire {
  public:
   VdeWire(std::string url, std::string description)
       : url_(std::move(url)), description_(std::move(description)) {}
   ~VdeWire() override {
-    if (connection_ != nullptr) vde_close(connection_);
+    if (connection_ != nullptr) module_->vde_close(connection_);
   }
   VdeWire(const VdeWire&) = delete;
   VdeWire& operator=(const VdeWire&) = delete;
 
   void Send(const std::vector<uint8_t>& frame) override {
     if (!Connect()) return;
-    vde_send(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
+    module_->vde_send(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
   }
 
   bool Receive(std::vector<uint8_t>& frame) override {
     if (!Connect()) return false;
-    pollfd p{vde_datafd(connection_), POLLIN, 0};
+    pollfd p{module_->vde_datafd(connection_), POLLIN, 0};
     if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return false;
     frame.resize(VDE_ETHBUFSIZE);
-    const ssize_t got = vde_recv(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
+    const ssize_t got = module_->vde_recv(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
     if (got <= 0) {
       frame.clear();
       return false;
@@ -43,19 +74,33 @@ class VdeWire : public Wire {
 
  private:
   bool Connect() {
-    if (connection_ == nullptr && !failed_) {
-      std::vector<char> url(url_.begin(), url_.end());
-      url.push_back('\0');
-      std::vector<char> description(description_.begin(), description_.end());
-      description.push_back('\0');
-      connection_ = vde_open(url.data(), description.data(), nullptr);
-      failed_ = connection_ == nullptr;
+    if (connection_ != nullptr) return true;
+    if (failed_) return false;
+    failed_ = true;
+    // "module://rest"; a bare path means a VDE switch's control folder.
+    std::string name = "vde";
+    std::string rest = url_;
+    if (const size_t at = url_.find("://"); at != std::string::npos) {
+      name = url_.substr(0, at);
+      rest = url_.substr(at + 3);
     }
-    return connection_ != nullptr;
+    module_ = LoadModule(name);
+    if (module_ == nullptr || module_->vde_open_real == nullptr) return false;
+    std::vector<char> target(rest.begin(), rest.end());
+    target.push_back('\0');
+    std::vector<char> description(description_.begin(), description_.end());
+    description.push_back('\0');
+    connection_ = module_->vde_open_real(target.data(), description.data(),
+                                         LIBVDEPLUG_INTERFACE_VERSION, nullptr);
+    if (connection_ == nullptr) return false;
+    connection_->module = module_;
+    failed_ = false;
+    return true;
   }
 
   std::string url_;
   std::string description_;
+  vdeplug_module* module_ = nullptr;
   VDECONN* connection_ = nullptr;
   bool failed_ = false;
 };

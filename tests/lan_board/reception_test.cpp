@@ -1,0 +1,264 @@
+// Frames between two stations on one segment: the ring and its header, the
+// wrap at PSTOP, the address filter, CRC, overflow, the wire faults, and a
+// receiver that is not running.
+#include <gtest/gtest.h>
+
+#include "tests/lan_board/wire_rig.h"
+#include "virtual_pc/lan_board/crc32.h"
+
+namespace board_test {
+namespace {
+
+class TwoStations : public ::testing::Test {
+ protected:
+  void Build(const std::string& aMore = "", const std::string& bMore = "") {
+    const std::string segment = FreshSegment();
+    b_ = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:B2", bMore));
+    a_ = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:A1", aMore));
+  }
+  void SetUp() override { Build(); }
+  BoardRig& a() { return *a_; }
+  BoardRig& b() { return *b_; }
+
+  std::unique_ptr<BoardRig> b_;
+  std::unique_ptr<BoardRig> a_;
+};
+
+TEST_F(TwoStations, FrameLandsInTheRingBehindItsHeader) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  const std::vector<uint8_t> frame = MakeFrame(kStationB, kStationA, 1040);
+  EXPECT_EQ(Transmit(a(), frame), 0x01);
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0x01) << "PRX";
+  EXPECT_TRUE(b().irqLines().level[11]);
+  const RingEntry e = ReadRingEntry(b(), 0x47);
+  EXPECT_EQ(e.status, 0x01);
+  EXPECT_EQ(e.count, 1044) << "the check sequence is counted";
+  EXPECT_EQ(e.next, 0x47 + 5);
+  EXPECT_EQ(Curr(b()), 0x47 + 5);
+  ASSERT_EQ(e.bytes.size(), 1044u);
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), e.bytes.begin()));
+  EXPECT_TRUE(lan_board::FrameCheckSequenceValid(e.bytes.data(), e.bytes.size(), false));
+}
+
+TEST_F(TwoStations, FrameCrossingPstopContinuesAtPstart) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  // Eleven frames of five pages from 47h fill up to 7Eh; the twelfth
+  // starts there once the reader has freed the ring.
+  for (int i = 0; i < 11; ++i) {
+    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+    Listen(b());
+  }
+  EXPECT_EQ(Curr(b()), 0x7E);
+  b().Out8(port::kBnry, 0x7D);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 1040, 0x3C));
+  Listen(b());
+  const RingEntry e = ReadRingEntry(b(), 0x7E);
+  EXPECT_EQ(e.status, 0x01);
+  EXPECT_EQ(e.next, 0x46 + 3) << "7Eh, 7Fh, then 46h-48h";
+  EXPECT_EQ(Curr(b()), 0x49);
+  // The remote read of the whole frame ran on across the wrap.
+  EXPECT_EQ(e.bytes[16], 0x3C);
+  EXPECT_EQ(e.bytes[1038], 0x3C);
+  EXPECT_TRUE(lan_board::FrameCheckSequenceValid(e.bytes.data(), e.bytes.size(), false));
+}
+
+TEST_F(TwoStations, FullRingReportsOverwriteAndCountsMissedFrames) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  for (int i = 0; i < 12; ++i) {
+    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+    Listen(b());
+  }
+  EXPECT_EQ(b().In8(port::kIsr) & 0x10, 0x10) << "OVW";
+  EXPECT_EQ(b().In8(0x0F), 1) << "CNTR2";
+  EXPECT_EQ(Curr(b()), 0x7E) << "the twelfth frame did not go in";
+}
+
+TEST_F(TwoStations, TransmitEventsAndTheLineFollowImr) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 64));
+  EXPECT_EQ(a().In8(port::kIsr) & 0x0A, 0x02);
+  EXPECT_TRUE(a().irqLines().level[11]);
+  a().Out8(port::kIsr, 0x0A);
+  EXPECT_FALSE(a().irqLines().level[11]);
+}
+
+TEST_F(TwoStations, ReceiverThatWasStoppedHearsNothingFromThatTime) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  b().Out8(port::kCommand, 0x21);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 64));
+  Listen(b());
+  b().Out8(port::kCommand, 0x22);
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0);
+  EXPECT_EQ(Curr(b()), 0x47);
+}
+
+TEST_F(TwoStations, LoopbackFramesStayOnTheBoard) {
+  StartStation(b(), kStationB, 0x10);
+  InitAdapter(a());
+  LoopbackTransmit(a(), {true, false, 0x41, 0x06});  // external loopback
+  LoopbackTransmit(a(), {true, false, 0x41, 0x02});
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0) << "even a promiscuous station saw nothing";
+}
+
+struct FilterCase {
+  const char* name;
+  uint8_t rcr;
+  std::array<uint8_t, 6> destination;
+  bool hashBitSet;  // MAR all ones instead of all zeros
+  bool accepted;
+};
+
+class AddressFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(AddressFilter, DecidesByRcrParAndMar) {
+  const FilterCase& c = GetParam();
+  const std::string segment = FreshSegment();
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  std::array<uint8_t, 8> mar{};
+  if (c.hashBitSet) mar.fill(0xFF);
+  StartStation(b, kStationB, c.rcr, mar);
+  StartStation(a, kStationA, 0x00);
+  Transmit(a, MakeFrame(c.destination, kStationA, 100));
+  Listen(b);
+  EXPECT_EQ(Curr(b) != 0x47, c.accepted);
+  if (c.accepted) {
+    const bool group = (c.destination[0] & 1) != 0;
+    EXPECT_EQ(ReadRingEntry(b, 0x47).status, group ? 0x21 : 0x01);
+  }
+}
+
+constexpr std::array<uint8_t, 6> kOther = {0x02, 0x00, 0x4C, 0x50, 0x00, 0xC3};
+constexpr std::array<uint8_t, 6> kGroup = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+
+INSTANTIATE_TEST_SUITE_P(
+    Filter, AddressFilter,
+    ::testing::Values(FilterCase{"own", 0x00, kStationB, false, true},
+                      FilterCase{"other", 0x00, kOther, false, false},
+                      FilterCase{"broadcast_refused", 0x00, kBroadcast, false, false},
+                      FilterCase{"broadcast_taken", 0x04, kBroadcast, false, true},
+                      FilterCase{"multicast_without_am", 0x04, kGroup, true, false},
+                      FilterCase{"multicast_hash_clear", 0x08, kGroup, false, false},
+                      FilterCase{"multicast_hash_set", 0x08, kGroup, true, true},
+                      FilterCase{"promiscuous", 0x10, kOther, false, true}),
+    [](const ::testing::TestParamInfo<FilterCase>& param) { return std::string(param.param.name); });
+
+TEST(MulticastHash, SelectsOneFilterBitPerGroupAddress) {
+  // Only the hashed bit lets the group address through.
+  const unsigned bit = lan_board::MulticastHashIndex(kGroup.data());
+  ASSERT_LT(bit, 64u);
+  const std::string segment = FreshSegment();
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  std::array<uint8_t, 8> mar{};
+  mar[bit >> 3] = static_cast<uint8_t>(1 << (bit & 7));
+  StartStation(b, kStationB, 0x08, mar);
+  StartStation(a, kStationA, 0x00);
+  Transmit(a, MakeFrame(kGroup, kStationA, 100));
+  Listen(b);
+  EXPECT_NE(Curr(b), 0x47);
+  EXPECT_NE(lan_board::MulticastHashIndex(kBroadcast.data()), 64u);
+}
+
+TEST_F(TwoStations, BrokenAddressFilterMissesOwnAddressButNotBroadcast) {
+  Build("", R"("faults": {"address_filter": "broken"})");
+  StartStation(b(), kStationB, 0x04);
+  StartStation(a(), kStationA, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 100));
+  Listen(b());
+  EXPECT_EQ(Curr(b()), 0x47);
+  Transmit(a(), MakeFrame(kBroadcast, kStationA, 100));
+  Listen(b());
+  EXPECT_NE(Curr(b()), 0x47);
+}
+
+TEST_F(TwoStations, BrokenCheckerCountsGoodFramesAsCrcErrors) {
+  Build("", R"("faults": {"crc": "broken"})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 100));
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x05, 0x04) << "RXE, no PRX";
+  EXPECT_EQ(b().In8(port::kRcr), 0x02);
+  EXPECT_EQ(b().In8(0x0E), 1);
+  EXPECT_EQ(Curr(b()), 0x47);
+}
+
+TEST_F(TwoStations, SaveErroredPacketsKeepsThemInTheRing) {
+  Build("", R"("faults": {"crc": "broken"})");
+  StartStation(b(), kStationB, 0x01);
+  StartStation(a(), kStationA, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 100));
+  Listen(b());
+  EXPECT_EQ(ReadRingEntry(b(), 0x47).status, 0x02);
+}
+
+TEST_F(TwoStations, FrameWithABadCheckSequenceNeverReachesTheOtherStation) {
+  Build(R"("faults": {"crc": "broken"})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 100)), 0x01);
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x05, 0);
+}
+
+TEST_F(TwoStations, NoCableMeansNoCarrierAndNoFrame) {
+  Build(R"("cable": "none")");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 100)), 0x50);
+  EXPECT_EQ(a().In8(port::kIsr) & 0x0A, 0x08) << "TXE";
+  Listen(b());
+  EXPECT_EQ(Curr(b()), 0x47);
+}
+
+TEST_F(TwoStations, WireDropsEveryNthFrame) {
+  Build(R"("faults": {"wire": {"drop_every": 2}})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  int received = 0;
+  for (int i = 0; i < 6; ++i) {
+    const uint8_t before = Curr(b());
+    EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 64)), 0x01) << "sender cannot tell";
+    Listen(b());
+    const bool arrived = Curr(b()) != before;
+    EXPECT_EQ(arrived, i % 2 == 0) << "frame " << i + 1;
+    received += arrived;
+    b().Out8(port::kBnry, static_cast<uint8_t>(Curr(b()) - 1));
+  }
+  EXPECT_EQ(received, 3);
+}
+
+TEST_F(TwoStations, WireDamagesOneEvenOffsetDataByteOfEveryNthFrame) {
+  Build(R"("faults": {"wire": {"damage_every": 3}})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  uint8_t page = 0x47;
+  for (int i = 1; i <= 6; ++i) {
+    const std::vector<uint8_t> frame = MakeFrame(kStationB, kStationA, 1040);
+    Transmit(a(), frame);
+    Listen(b());
+    const RingEntry e = ReadRingEntry(b(), page);
+    page = e.next;
+    EXPECT_EQ(e.status, 0x01) << "received intact: the damage is inside the check sequence";
+    int evenDiffs = 0;
+    int otherDiffs = 0;
+    for (size_t k = 0; k < frame.size(); ++k) {
+      if (e.bytes[k] == frame[k]) continue;
+      (k % 2 == 0 && k >= 16) ? ++evenDiffs : ++otherDiffs;
+    }
+    EXPECT_EQ(evenDiffs, i % 3 == 0 ? 1 : 0) << "frame " << i;
+    EXPECT_EQ(otherDiffs, 0);
+  }
+}
+
+}  // namespace
+}  // namespace board_test
