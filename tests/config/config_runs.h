@@ -32,9 +32,10 @@ inline std::string Hex(unsigned value) {
 
 // One machine, drive C mapped to the run's work folder.
 inline std::string MachineJson(const std::vector<BoardSpec>& boards,
-                               const std::string& cwd = "C:\\\\") {
+                               const std::string& cwd = "C:\\\\", int videoMode = 3) {
   std::string json =
-      "{\"video_mode\": 3, \"pci_bios\": {\"present\": true, \"mechanism\": 1},"
+      "{\"video_mode\": " + std::to_string(videoMode) +
+      ", \"pci_bios\": {\"present\": true, \"mechanism\": 1},"
       " \"drives\": {\"C\": \"@WORK@\"}, \"cwd\": \"" + cwd + "\", \"boards\": [";
   for (size_t i = 0; i < boards.size(); ++i) {
     const BoardSpec& b = boards[i];

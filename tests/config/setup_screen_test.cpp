@@ -115,6 +115,19 @@ TEST(SetUpMenu, ValueBarFieldsLegendAndStatusLine) {
   EXPECT_EQ(run.Screen("back").attrs, item1.attrs);
 }
 
+TEST(SetUpMenu, MonochromeValueBarAndSubMenuHighlight) {
+  const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, "C:\\\\", 7),
+                                    Choose(kSetUpItem) + "snap:menu Enter snap:medium Esc Esc Esc");
+  const ScreenDump& menu = run.Screen("menu");
+  EXPECT_EQ(menu.Attr(5, 40), 0x3F);
+  EXPECT_EQ(menu.Attr(5, 41), 0x70);
+  EXPECT_EQ(menu.Attr(5, 70), 0x70);
+  EXPECT_EQ(menu.Text(5, 42, 9), "10 BASE T");
+  const ScreenDump& medium = run.Screen("medium");
+  EXPECT_EQ(medium.Attr(11, 29), 0x70);
+  EXPECT_EQ(medium.Char(11, 27), 0x10);
+}
+
 TEST(SetUpMenu, MediumSubMenuMarksTheSettingItOpenedWith) {
   const RunResult run = RunParvolin(
       OneBoard({0x300, 10, 0x00C0}),
