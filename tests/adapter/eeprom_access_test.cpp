@@ -161,6 +161,7 @@ TEST_F(EepromAccessTest, TestRestoresWordsZeroToSevenAndLeavesPatternBeyond) {
 }
 
 struct FailingTestCase {
+  const char* name;
   const char* fault;
   uint16_t wordsWritten;  // counts of the last pass at the end
   uint16_t wordsRead;
@@ -184,10 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FailingEepromTest,
     ::testing::Values(
         // No dummy bit: the save of words 0-7 fails before anything is written.
-        FailingTestCase{"\"eeprom\": \"absent\"", 99, 99},
+        FailingTestCase{"absent", "\"eeprom\": \"absent\"", 99, 99},
         // Reads as zeros: the first read of each pass differs from the pattern.
-        FailingTestCase{"\"eeprom\": \"do_low\"", 64, 1},
+        FailingTestCase{"do_low", "\"eeprom\": \"do_low\"", 64, 1},
         // Cells keep the description's words: word 0 already differs.
-        FailingTestCase{"\"eeprom\": \"no_write\"", 64, 1}));
+        FailingTestCase{"no_write", "\"eeprom\": \"no_write\"", 64, 1}),
+    [](const ::testing::TestParamInfo<FailingTestCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
