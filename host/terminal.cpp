@@ -106,8 +106,6 @@ void Terminal::State::ReleaseDescriptors() {
 
 void Terminal::State::HandleResize(bool force) {
   if (!TakeResizeSignal() && !force) return;
-  // The terminal's own word on its size, over LINES and COLUMNS in the
-  // environment, which may be stale.
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
@@ -207,6 +205,10 @@ bool Terminal::Open() {
 
   InstallTerminalSignals(kOutputFd, s.shellModes, s.wakeWrite);
   std::fflush(stdout);
+  // The size always from the terminal itself: LINES and COLUMNS in the
+  // environment may be stale, and curses would read them again on Resume.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   s.screen = newterm(nullptr, stdout, stdin);
   if (s.screen == nullptr) {
     RemoveTerminalSignals();
