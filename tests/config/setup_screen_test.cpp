@@ -115,6 +115,36 @@ TEST(SetUpMenu, ValueBarFieldsLegendAndStatusLine) {
   EXPECT_EQ(run.Screen("back").attrs, item1.attrs);
 }
 
+TEST(SetUpMenu, EachMenuShowsItsHelp) {
+  struct Case {
+    const char* keys;  // from the set-up menu's item 0 to the menu, then F1
+    const char* title;
+    int row;
+    const char* line;  // from column 12 (13 for the medium help)
+    int column;
+  };
+  for (const Case& c : {
+           Case{"", " HELP for Set Up Medium ", 6, "Supported medium types:", 13},
+           Case{"Down Down", " HELP for Set Up Boot ROM ", 13,
+                "a adaptive boot ROM size for your system.", 12},
+           Case{"Enter", " HELP for Set Up Medium ", 11, "- 10 BASE 2", 13},
+           Case{"Down Enter", " HELP for Set Up Full-duplex Function ", 10, "the LAN board.", 12},
+           Case{"Down Down Enter", " HELP for Set Up Boot ROM ", 7,
+                "to use the remote boot function.", 12},
+           Case{"Down Down Enter Up Enter", " HELP for Set Up Boot ROM ", 9,
+                "The remote boot function allows a diskless workstation", 12}}) {
+    const RunResult run = RunParvolin(
+        OneBoard(), Choose(kSetUpItem) + c.keys + " F1 snap:help Space Esc Esc Esc Esc");
+    const ScreenDump& help = run.Screen("help");
+    EXPECT_TRUE(HasText(help, 5, c.title)) << c.keys;
+    EXPECT_EQ(help.Text(c.row, c.column, static_cast<int>(std::string(c.line).size())), c.line)
+        << c.keys;
+    EXPECT_EQ(help.Attr(c.row, c.column), 0x2F) << c.keys;
+    EXPECT_EQ(help.Text(24, 26, 27), "Press Space Bar To Continue") << c.keys;
+    EXPECT_EQ(run.exitStatus, 0) << c.keys;
+  }
+}
+
 TEST(SetUpMenu, MonochromeValueBarAndSubMenuHighlight) {
   const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, "C:\\\\", 7),
                                     Choose(kSetUpItem) + "snap:menu Enter snap:medium Esc Esc Esc");
