@@ -218,6 +218,24 @@ TEST_F(OnboardDiagnosticsTest, LoopbackTestHandsItsLastChoicesToTheCableTest) {
   EXPECT_FALSE(adapterLayer.loopback.timedOut);
 }
 
+TEST_F(OnboardDiagnosticsTest, LoopbackTestStopsAtTheFirstFailingStep) {
+  // A wrong CRC generator already shows in the FIFO of the first step.
+  Boot(OneBoardMachine("\"faults\": {\"crc\": \"broken\"}"));
+  adapterLayer.ioBase = kIoBase;
+  adapterLayer.counters = {};
+  ApplyRingLayout();
+  ASSERT_TRUE(ResetAdapter());
+  InitAdapter();
+  LoopbackTest();
+  EXPECT_EQ(adapterLayer.counters.loopbackFail, 1u);
+  EXPECT_TRUE(adapterLayer.loopback.useTestAddress);
+  EXPECT_FALSE(adapterLayer.loopback.addTrailer);
+  EXPECT_EQ(adapterLayer.loopback.dataConfig, 0x41);
+  EXPECT_EQ(adapterLayer.loopback.transmitConfig, 0x02);
+  EXPECT_TRUE(adapterLayer.loopback.fifoMismatch);
+  EXPECT_FALSE(adapterLayer.loopback.timedOut);
+}
+
 TEST_F(OnboardDiagnosticsTest, CableTestPutsTheMediumRegisterBack) {
   Boot(OneBoardMachine("\"eeprom\": [\"0x00C0\"]"));
   const uint8_t before = MediumRegister();
