@@ -159,21 +159,34 @@ std::u32string DecodeUtf8(const std::string& text) {
   return out;
 }
 
+struct CommandLine {
+  std::string text;
+};
+
 // A tmux server of its own with one pane running the child.
 class TmuxPane {
  public:
+  // Runs the test program as the child in `mode`.
   TmuxPane(int width, int height, const std::string& mode)
+      : TmuxPane(width, height,
+                 CommandLine{"PARVO_TERMINAL_CHILD='@FOLDER@' PARVO_TERMINAL_CHILD_MODE=" + mode +
+                             " '" + SelfPath() + "'"}) {}
+  // Runs a command line; "@FOLDER@" in it stands for the pane's folder.
+  TmuxPane(int width, int height, const CommandLine& commandLine)
       : folder_(testing_support::MakeTempDir("terminal")),
         socket_("parvo-terminal-" + std::to_string(getpid()) + "-" + std::to_string(++serial_)),
         width_(width) {
+    std::string command = commandLine.text;
+    for (size_t at; (at = command.find("@FOLDER@")) != std::string::npos;) {
+      command.replace(at, 8, folder_);
+    }
     testing_support::WriteFile(
         folder_ + "/run.sh",
         "cd '" + folder_ + "'\n"
         "stty -g > before\n"
         // Stale sizes in the environment, as a shell may leave them: the
         // terminal's own size must win.
-        "COLUMNS=50 LINES=10 PARVO_TERMINAL_CHILD='" + folder_ + "' PARVO_TERMINAL_CHILD_MODE=" + mode +
-            " '" + SelfPath() + "'\n"
+        "COLUMNS=50 LINES=10 " + command + "\n"
         "echo $? > rc\n"
         "stty -g > after\n"
         "exec sleep 600\n");
@@ -224,6 +237,7 @@ class TmuxPane {
   bool Ready() const {
     return Eventually([&] { return !File("ready").empty(); }) && File("ready") != "no terminal\n";
   }
+  const std::string& Folder() const { return folder_; }
   pid_t ChildPid() const { return static_cast<pid_t>(std::atoi(File("ready").c_str())); }
   bool Ended() const { return Eventually([&] { return !File("after").empty(); }); }
   int ExitStatus() const { return std::atoi(File("rc").c_str()); }
@@ -529,6 +543,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Abort", "abort", 0, true, 0},
                     Ending{"ExitWithoutClose", "exit", 0, false, 5}),
     [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+
+// The real installer through the real runner, as a user starts it.
+TEST_F(TerminalInTmux, RunsTheInstallerCentredAndPowersItOff) {
+  const char* bin = std::getenv("PARVO_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "PARVO_BIN does not name the programs' folder";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' '" + std::string(bin) + "/parvoset'"});
+  // Its title bar's frame starts in the PC screen's top left corner.
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop)[kLeft] != U' '; })) << "nothing shown";
+  EXPECT_EQ(pane.Row(kTop)[kLeft - 1], U' ');
+  EXPECT_EQ(pane.Row(kTop - 1), std::u32string(100, U' '));
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+  pane.Keys("C-]");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_NE(pane.ExitStatus(), 0);
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1");
+}
 
 }  // namespace
 }  // namespace host
