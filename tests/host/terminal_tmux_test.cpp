@@ -546,10 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The real installer through the real runner, as a user starts it.
 TEST_F(TerminalInTmux, RunsTheInstallerCentredAndPowersItOff) {
-  const char* bin = std::getenv("PARVO_BIN");
-  if (bin == nullptr) GTEST_SKIP() << "PARVO_BIN does not name the programs' folder";
-  TmuxPane pane(100, 30,
-                CommandLine{"PARVO_STATE='@FOLDER@/state' '" + std::string(bin) + "/parvoset'"});
+  const std::string program = testing_support::BinDir() + "/parvoset";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30, CommandLine{"PARVO_STATE='@FOLDER@/state' '" + program + "'"});
   // Its title bar's frame starts in the PC screen's top left corner.
   ASSERT_TRUE(Eventually([&] { return pane.Row(kTop)[kLeft] != U' '; })) << "nothing shown";
   EXPECT_EQ(pane.Row(kTop)[kLeft - 1], U' ');
