@@ -88,7 +88,11 @@ struct Terminal::State {
   Clock::time_point lastByte{};
   bool hungUp = false;
 
+  bool OpenDescriptors();
   void ReleaseDescriptors();
+  void UseUtf8Locale();
+  void RestoreLocale();
+  bool StartCurses();
   void HandleResize(bool force);
   void DrainWake();
   void Wake();
@@ -173,51 +177,42 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {}
 
 Terminal::~Terminal() { Close(); }
 
-bool Terminal::Open() {
-  State& s = *state_;
-  if (s.open) return true;
-  if (!isatty(kInputFd) || !isatty(kOutputFd)) return false;
-  if (tcgetattr(kOutputFd, &s.shellModes) != 0) return false;
-
-  // The glyphs go out as UTF-8; without a UTF-8 locale curses cannot send them.
-  const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  s.savedLocale = locale != nullptr ? locale : "C";
-  std::setlocale(LC_CTYPE, "");
-  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-
+bool Terminal::State::OpenDescriptors() {
   int wake[2];
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  s.wakeRead = wake[0];
-  s.wakeWrite = wake[1];
-  s.epollFd = epoll_create1(EPOLL_CLOEXEC);
-  epoll_event watch{};
-  watch.events = EPOLLIN;
-  bool watching = s.epollFd >= 0;
-  for (const int fd : {kInputFd, s.wakeRead}) {
+  wakeRead = wake[0];
+  wakeWrite = wake[1];
+  epollFd = epoll_create1(EPOLL_CLOEXEC);
+  bool watching = epollFd >= 0;
+  for (const int fd : {kInputFd, wakeRead}) {
+    epoll_event watch{};
+    watch.events = EPOLLIN;
     watch.data.fd = fd;
-    watching = watching && epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &watch) == 0;
+    watching = watching && epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &watch) == 0;
   }
-  if (!watching) {
-    s.ReleaseDescriptors();
-    std::setlocale(LC_CTYPE, s.savedLocale.c_str());
-    return false;
-  }
+  if (!watching) ReleaseDescriptors();
+  return watching;
+}
 
-  InstallTerminalSignals(kOutputFd, s.shellModes, s.wakeWrite);
+void Terminal::State::UseUtf8Locale() {
+  // The glyphs go out as UTF-8; without a UTF-8 locale curses cannot send them.
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  savedLocale = locale != nullptr ? locale : "C";
+  std::setlocale(LC_CTYPE, "");
+  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void Terminal::State::RestoreLocale() { std::setlocale(LC_CTYPE, savedLocale.c_str()); }
+
+bool Terminal::State::StartCurses() {
   std::fflush(stdout);
   // The size always from the terminal itself: LINES and COLUMNS in the
   // environment may be stale, and curses would read them again on Resume.
   use_env(FALSE);
   use_tioctl(TRUE);
-  s.screen = newterm(nullptr, stdout, stdin);
-  if (s.screen == nullptr) {
-    RemoveTerminalSignals();
-    tcsetattr(kOutputFd, TCSANOW, &s.shellModes);
-    s.ReleaseDescriptors();
-    std::setlocale(LC_CTYPE, s.savedLocale.c_str());
-    return false;
-  }
-  set_term(s.screen);
+  screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) return false;
+  set_term(screen);
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are the DOS program's keys
   noecho();
   nonl();
@@ -227,6 +222,25 @@ bool Terminal::Open() {
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
     tcsetattr(kOutputFd, TCSANOW, &modes);
     def_prog_mode();
+  }
+  return true;
+}
+
+bool Terminal::Open() {
+  State& s = *state_;
+  if (s.open) return true;
+  if (!isatty(kInputFd) || !isatty(kOutputFd)) return false;
+  if (tcgetattr(kOutputFd, &s.shellModes) != 0) return false;
+  if (!s.OpenDescriptors()) return false;
+  s.UseUtf8Locale();
+  // Before curses starts, so that it leaves the signals to us.
+  InstallTerminalSignals(kOutputFd, s.shellModes, s.wakeWrite);
+  if (!s.StartCurses()) {
+    RemoveTerminalSignals();
+    tcsetattr(kOutputFd, TCSANOW, &s.shellModes);
+    s.ReleaseDescriptors();
+    s.RestoreLocale();
+    return false;
   }
   s.input.clear();
   s.hungUp = false;
@@ -255,7 +269,7 @@ void Terminal::Close() {
   // as it would have without us.
   tcsetattr(kOutputFd, TCSADRAIN, &s.shellModes);
   s.ReleaseDescriptors();
-  std::setlocale(LC_CTYPE, s.savedLocale.c_str());
+  s.RestoreLocale();
 }
 
 void Terminal::Suspend() {
