@@ -308,8 +308,10 @@ int Terminal::ReadKeys(int timeoutMs, PcKey* keys, int maxKeys, bool* powerOff) 
   bool stop = false;
   int count = 0;
   if (s.open && !s.suspended) {
-    s.HandleResize(false);
+    // Drained before the resize is looked at, so that a resize signalled in
+    // between still leaves the descriptor readable.
     s.DrainWake();
+    s.HandleResize(false);
     const bool forever = timeoutMs < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
     for (;;) {
@@ -331,6 +333,10 @@ int Terminal::ReadKeys(int timeoutMs, PcKey* keys, int maxKeys, bool* powerOff) 
     }
     // Keys beyond maxKeys wait here; keep the descriptor readable for them.
     if (!s.input.empty()) s.Wake();
+  } else if (s.open && timeoutMs > 0) {
+    // Another program has the terminal: nothing to read, but the caller
+    // asked to wait, not to spin.
+    poll(nullptr, 0, timeoutMs);
   }
   if (powerOff != nullptr) *powerOff = stop;
   return count;
