@@ -128,3 +128,19 @@ TEST(MachineDescriptionTest, ABadBoardEntryIsNamedByItsPlaceInTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MachineDescriptionTest, ACurrentDirectoryTheDrivesDoNotHoldIsNamedAsCwd) {
+  const std::string folder = testing_support::MakeTempDir("desc");
+  for (const char* json : {R"({"cwd": "C:\\NOPE"})", R"({"drives": {"A": "."}})"}) {
+    try {
+      vpc::Machine::Create(json, "m.json", folder, folder);
+      FAIL() << json;
+    } catch (const vpc::DescriptionError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("m.json: cwd: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -89,7 +89,13 @@ class MachineImpl : public Machine {
     try {
       dos_ = std::make_unique<VirtualDos>(drives, d.cwd, d.environment);
     } catch (const std::invalid_argument& e) {
-      throw DescriptionError(std::string(e.what()));
+      // The DOS names what it could not use: the current directory, or else
+      // one of the drives or environment entries.
+      const std::string reason = e.what();
+      const char* key = reason.find("current directory") != std::string::npos ? "cwd"
+                        : reason.find("environment") != std::string::npos ? "env"
+                                                                           : "drives";
+      throw DescriptionError(std::string(key) + ": " + reason);
     }
     for (int n = 0; n < 256; ++n) {
       biosVectors_[n] = {this, static_cast<uint8_t>(n)};
