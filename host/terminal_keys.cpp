@@ -88,7 +88,6 @@ DecodedKey PlainByte(uint8_t b) {
     case 0x08:
     case 0x7F: return Key(1, 0x08, 0x0E);  // terminals send either for Backspace
     case 0x09: return Key(1, 0x09, 0x0F);
-    case 0x0A: return Key(1, 0x0A, 0x1C);  // Ctrl-Enter
     case 0x0D: return Key(1, 0x0D, 0x1C);
     case kEsc: return Key(1, kEsc, 0x01);
     case 0x1C: return Key(1, 0x1C, 0x2B);  // Ctrl-backslash

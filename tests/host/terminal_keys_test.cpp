@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ControlKeys, SingleKeyTest,
     testing::Values(
-        KeyCase{"Enter", "\r", {0x0D, 0x1C}}, KeyCase{"CtrlEnter", "\n", {0x0A, 0x1C}},
+        KeyCase{"Enter", "\r", {0x0D, 0x1C}}, KeyCase{"CtrlJ", "\n", {0x0A, 0x24}},
         KeyCase{"Tab", "\t", {0x09, 0x0F}}, KeyCase{"BackspaceDel", "\x7F", {0x08, 0x0E}},
         KeyCase{"BackspaceCtrlH", "\x08", {0x08, 0x0E}},
         KeyCase{"CtrlA", "\x01", {0x01, 0x1E}}, KeyCase{"CtrlC", "\x03", {0x03, 0x2E}},
