@@ -96,3 +96,28 @@ TEST(PciInterrupt, NoLineIsDrivenWhenNoneWasAssigned) {
 
 }  // namespace
 }  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// Another card decoding the same ports, answering 00h everywhere.
+class OccupyingDevice : public vpc::IoDevice {
+ public:
+  uint32_t Read(uint16_t, unsigned) override { return 0; }
+  void Write(uint16_t, uint32_t, unsigned) override {}
+};
+
+TEST(PciBar, BoardSharingItsPortsWithAnotherDeviceReadsWrongUntilMoved) {
+  BoardRig rig;
+  OccupyingDevice other;
+  rig.ioBus().Map(&other, 0x6100, 0x20);
+  rig.Out8(port::kCommand, 0x21);
+  EXPECT_NE(rig.In16(0x0A), lan_board::ADAPTER_ID_WORD);
+  rig.PciWrite(0x10, 0x1000, 2);
+  rig.base = 0x1000;
+  EXPECT_EQ(rig.In16(0x0A), lan_board::ADAPTER_ID_WORD);
+  rig.ioBus().Unmap(&other);
+}
+
+}  // namespace
+}  // namespace board_test

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,11 @@ class VdeWire : public Wire {
  private:
   bool Connect() {
     if (connection_ != nullptr) return true;
-    if (failed_) return false;
+    // A segment that could not be opened (its peer's socket not there yet,
+    // a switch not running) is tried again, but not more than once a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (failed_ && now - lastAttempt_ < std::chrono::seconds(1)) return false;
+    lastAttempt_ = now;
     failed_ = true;
     // "module://rest"; a bare path means a VDE switch's control folder.
     std::string name = "vde";
@@ -103,6 +108,7 @@ class VdeWire : public Wire {
   vdeplug_module* module_ = nullptr;
   VDECONN* connection_ = nullptr;
   bool failed_ = false;
+  std::chrono::steady_clock::time_point lastAttempt_;
 };
 
 }  // namespace
