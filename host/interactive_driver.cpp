@@ -64,7 +64,6 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
     PresentIfDue(false);
     return;
   }
-  PresentIfDue(true);
   vpc::Clock& clock = machine_.GetClock();
   const vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   const vpc::Nanoseconds now = clock.Now();
@@ -80,6 +79,8 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
     // The clock ran ahead on port accesses; let the host catch up first.
     timeoutMs = std::max(timeoutMs, static_cast<int>((now - host) / vpc::kMillisecond));
   }
+  // About to sleep: the screen must show what the program has drawn.
+  PresentIfDue(timeoutMs > 0);
   TakeKeys(timeoutMs);
   FollowHostClock();
 }
