@@ -1,7 +1,6 @@
 #include "host/interactive_driver.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace host {
 namespace {
@@ -9,9 +8,6 @@ namespace {
 constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
 constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
 constexpr int kLongestSleepMs = 250;
-// How far port accesses (a microsecond each) may run ahead of the host
-// before the run waits for the host to catch up, as a real bus would.
-constexpr vpc::Nanoseconds kAheadAllowed = 5 * vpc::kMillisecond;
 
 }  // namespace
 
@@ -34,7 +30,15 @@ vpc::Nanoseconds InteractiveDriver::HostNow() const {
 
 void InteractiveDriver::FollowHostClock() {
   const vpc::Nanoseconds host = HostNow();
-  if (host > machine_.GetClock().Now()) machine_.GetClock().AdvanceTo(host);
+  const vpc::Nanoseconds now = machine_.GetClock().Now();
+  if (host > now) {
+    machine_.GetClock().AdvanceTo(host);
+  } else if (now > host) {
+    // Port accesses (a microsecond each) ran faster than a real bus would:
+    // the program is not held back for that; virtual time simply went a
+    // little faster while it worked, and follows the host from here on.
+    origin_ -= std::chrono::nanoseconds(now - host);
+  }
 }
 
 void InteractiveDriver::TakeKeys(int timeoutMs) {
@@ -66,7 +70,6 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   }
   vpc::Clock& clock = machine_.GetClock();
   const vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
-  const vpc::Nanoseconds now = clock.Now();
   const vpc::Nanoseconds host = HostNow();
   // Sleep until the next thing the program could see change (a tick, a
   // device event), or a key, whichever comes first.
@@ -75,10 +78,6 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
     timeoutMs = static_cast<int>(std::min<vpc::Nanoseconds>(
         (next - host + vpc::kMillisecond - 1) / vpc::kMillisecond, kLongestSleepMs));
   }
-  if (now > host) {
-    // The clock ran ahead on port accesses; let the host catch up first.
-    timeoutMs = std::max(timeoutMs, static_cast<int>((now - host) / vpc::kMillisecond));
-  }
   // About to sleep: the screen must show what the program has drawn.
   PresentIfDue(timeoutMs > 0);
   TakeKeys(timeoutMs);
@@ -86,13 +85,7 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
 }
 
 void InteractiveDriver::AtPortPacing() {
-  const vpc::Nanoseconds host = HostNow();
-  const vpc::Nanoseconds now = machine_.GetClock().Now();
-  if (now > host + kAheadAllowed) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(now - host));
-  } else if (host > now) {
-    machine_.GetClock().AdvanceTo(host);
-  }
+  FollowHostClock();
   if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
   PresentIfDue(false);
 }
