@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"F1", 0, 0x3B}, TokenCase{"F10", 0, 0x44},
                       TokenCase{"F11", 0, 0x85}, TokenCase{"F12", 0, 0x86},
                       TokenCase{"Alt-A", 0, 0x1E}, TokenCase{"Alt-Z", 0, 0x2C},
-                      TokenCase{"Ctrl-C", 0x03, 0x2E}));
+                      TokenCase{"Ctrl-C", 0x03, 0x2E}),
+    [](const ::testing::TestParamInfo<TokenCase>& param) {
+      std::string name = param.param.text;
+      std::erase(name, '-');
+      return name;
+    });
 
 TEST(KeyScriptTest, AQuotedStringTypesItsCharacters) {
   const auto items = host::ParseKeyScript(R"("aZ 1?" "\"q\\" "C:\NET")", "k");
@@ -86,7 +91,7 @@ TEST_P(BadScriptTest, NamesTheTokenAndWhereItStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, BadScriptTest,
+    ScriptErrors, BadScriptTest,
     ::testing::Values(ErrorCase{"Enter Entr", "keys.txt:1:7: unknown key 'Entr'"},
                       ErrorCase{"Esc\n\n  enter", "keys.txt:3:3: unknown key 'enter'"},
                       ErrorCase{"Alt-1", "keys.txt:1:1: unknown key 'Alt-1'"},
