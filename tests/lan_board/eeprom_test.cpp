@@ -252,6 +252,42 @@ TEST(EepromFaults, NoWriteRunsTheCycleButKeepsTheCells) {
   EXPECT_EQ(rig.store().saves, 0);
 }
 
+struct EepromTestCase {
+  const char* name;
+  const char* eepromFault;  // empty: a healthy chip
+  bool passes;
+};
+
+class WholeEepromTest : public ::testing::TestWithParam<EepromTestCase> {};
+
+TEST_P(WholeEepromTest, PassesOnlyOnAHealthyChipAndRestoresWordsZeroToSeven) {
+  std::string entry = R"({"eeprom": ["0x4081", 1, 2, 3, 4, 5, 6, 7, 8, 9])";
+  if (*GetParam().eepromFault) {
+    entry += std::string(R"(, "faults": {"eeprom": ")") + GetParam().eepromFault + "\"}";
+  }
+  BoardRig rig(entry + "}");
+  EXPECT_EQ(EepromTest(rig), GetParam().passes);
+  if (GetParam().passes) {
+    EepromDriver chip(rig);
+    chip.Enter();
+    EXPECT_EQ(chip.ReadWord(0), 0x4081);
+    EXPECT_EQ(chip.ReadWord(7), 7);
+    EXPECT_EQ(chip.ReadWord(8), 0xA5A5);
+    EXPECT_EQ(chip.ReadWord(63), 0xA5A5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, WholeEepromTest,
+    // A chip with data out stuck low never looks ready, so each of its
+    // writes waits out the whole poll limit; its single-word test above
+    // shows that case.
+    ::testing::Values(EepromTestCase{"healthy", "", true}, EepromTestCase{"absent", "absent", false},
+                      EepromTestCase{"no_write", "no_write", false}),
+    [](const ::testing::TestParamInfo<EepromTestCase>& param) {
+      return std::string(param.param.name);
+    });
+
 TEST(EepromFaults, AbsentChipLoadsAllOnesAtPowerUp) {
   BoardRig rig(R"({"faults": {"eeprom": "absent"}})");
   rig.Out8(port::kCommand, 0xE1);

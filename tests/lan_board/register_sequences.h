@@ -377,4 +377,35 @@ class EepromDriver {
   BoardRig& rig_;
 };
 
+// The destructive EEPROM test: save words 0-7, two pattern passes over all
+// 64 words, restore words 0-7. Gives whether it passed.
+inline bool EepromTest(BoardRig& rig) {
+  EepromDriver chip(rig);
+  chip.Enter();
+  std::array<uint16_t, 8> saved{};
+  for (uint8_t a = 0; a < 8; ++a) {
+    const std::optional<uint16_t> w = chip.ReadWord(a);
+    if (!w) {
+      chip.Leave();
+      return false;
+    }
+    saved[a] = *w;
+  }
+  bool ok = true;
+  for (uint16_t pattern : {0x5A5A, 0xA5A5}) {
+    for (uint8_t a = 0; a < 64; ++a) {
+      chip.WriteWord(a, pattern);
+      rig.IoDelay(1000);
+    }
+    for (uint8_t a = 0; a < 64 && ok; ++a) {
+      const std::optional<uint16_t> w = chip.ReadWord(a);
+      rig.IoDelay(1000);
+      ok = w && *w == pattern;
+    }
+  }
+  for (uint8_t a = 0; a < 8; ++a) chip.WriteWord(a, saved[a]);
+  chip.Leave();
+  return ok;
+}
+
 }  // namespace board_test
