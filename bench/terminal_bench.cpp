@@ -48,6 +48,7 @@ class PseudoTerminal {
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   bool Ready() const { return screen_ != nullptr; }
+  int OutputFd() const { return slave_; }
 
   // The bytes received so far, once the output has stopped coming.
   long SettledBytes() {
@@ -113,7 +114,7 @@ void PresentCounter(benchmark::State& state, const char* type,
     return;
   }
   host::TerminalScreen screen;
-  screen.Start();
+  screen.Start(terminal.OutputFd());
   auto cells = DiagnosticsLikeScreen();
   screen.Present(cells.data(), false, cursor);
   const long start = terminal.SettledBytes();
@@ -148,7 +149,7 @@ void BM_UnchangedScreen(benchmark::State& state) {
     return;
   }
   host::TerminalScreen screen;
-  screen.Start();
+  screen.Start(terminal.OutputFd());
   const auto cells = DiagnosticsLikeScreen();
   screen.Present(cells.data(), false, kHiddenCursor);
   const long start = terminal.SettledBytes();
@@ -166,7 +167,7 @@ void BM_WholeScreenChange(benchmark::State& state) {
     return;
   }
   host::TerminalScreen screen;
-  screen.Start();
+  screen.Start(terminal.OutputFd());
   const auto desktop = DiagnosticsLikeScreen();
   std::array<uint8_t, host::kScreenBytes> text{};
   for (int i = 0; i < host::kScreenBytes / 2; ++i) {

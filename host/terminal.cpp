@@ -47,7 +47,8 @@ std::string Capability(const char* name) {
 }
 
 // What the crash handlers send to undo curses: plain attributes, the cursor
-// on the bottom line and visible, out of the alternate screen.
+// on the bottom line, visible and in the terminal's own style, out of the
+// alternate screen.
 std::string ResetBytes() {
   std::string bytes(1, kCancelSequence);
   bytes += Capability("sgr0");
@@ -57,6 +58,7 @@ std::string ResetBytes() {
     if (bottom != nullptr) bytes += bottom;
   }
   bytes += Capability("cnorm");
+  bytes += Capability("Se");
   bytes += Capability("rmcup");
   return bytes;
 }
@@ -244,7 +246,7 @@ bool Terminal::Open() {
   }
   s.input.clear();
   s.hungUp = false;
-  s.view.Start();
+  s.view.Start(kOutputFd);
   s.HandleResize(true);
   s.open = true;
   s.suspended = false;
@@ -260,7 +262,10 @@ void Terminal::Close() {
   if (!s.open) return;
   s.open = false;
   if (g_openTerminal == this) g_openTerminal = nullptr;
-  if (!s.suspended) endwin();
+  if (!s.suspended) {
+    s.view.LeaveCursorShape();
+    endwin();
+  }
   s.suspended = false;
   delscreen(s.screen);
   s.screen = nullptr;
@@ -275,6 +280,7 @@ void Terminal::Close() {
 void Terminal::Suspend() {
   State& s = *state_;
   if (!s.open || s.suspended) return;
+  s.view.LeaveCursorShape();
   endwin();
   ArmTerminalRestore(false);
   s.suspended = true;

@@ -1,8 +1,12 @@
 #include "host/terminal_screen.h"
 
 #include <curses.h>
+#include <term.h>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "host/cp437.h"
@@ -11,6 +15,16 @@ namespace host {
 namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
+
+// DECSCUSR styles: steady block and steady underline.
+constexpr int kBlockStyle = 2;
+constexpr int kUnderlineStyle = 4;
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
 
 attr_t CursesAttributes(const CellLook& look) {
   attr_t attributes = A_NORMAL;
@@ -23,7 +37,8 @@ attr_t CursesAttributes(const CellLook& look) {
 
 }  // namespace
 
-void TerminalScreen::Start() {
+void TerminalScreen::Start(int outputFd) {
+  outputFd_ = outputFd;
   depth_ = ColourDepth::kNone;
   pairLimit_ = 0;
   if (has_colors() && start_color() == OK) {
@@ -37,6 +52,10 @@ void TerminalScreen::Start() {
   nextPair_ = 1;
   pairs_.fill(0);
   cursorVisibility_ = -1;
+  cursorStyle_ = Capability("Ss");
+  cursorStyleReset_ = Capability("Se");
+  cursorStyleSet_ = false;
+  pendingStyle_.clear();
   Invalidate();
 }
 
@@ -56,8 +75,7 @@ void TerminalScreen::Redraw() {
   } else if (!Fits()) {
     ShowTooSmall();
   } else {
-    wnoutrefresh(stdscr);
-    doupdate();
+    Update();
   }
 }
 
@@ -72,8 +90,7 @@ void TerminalScreen::ShowTooSmall() {
   leaveok(stdscr, TRUE);
   tooSmallShown_ = true;
   shownValid_ = false;
-  wnoutrefresh(stdscr);
-  doupdate();
+  Update();
 }
 
 void TerminalScreen::Present(const uint8_t* cells, bool monochrome,
@@ -110,8 +127,7 @@ void TerminalScreen::Present(const uint8_t* cells, bool monochrome,
   shownValid_ = true;
 
   PlaceCursor(cursor);
-  wnoutrefresh(stdscr);
-  doupdate();
+  Update();
 }
 
 void TerminalScreen::DrawCell(int index, uint8_t character, uint8_t attribute,
@@ -133,11 +149,46 @@ void TerminalScreen::PlaceCursor(const platform::CursorState& cursor) {
   if (visibility != cursorVisibility_) {
     // Not every terminal has a distinct block cursor.
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    // Where the terminal can set the cursor's style, the shape shows as well.
+    if (visibility != 0 && !cursorStyle_.empty()) {
+      const char* style =
+          tiparm(cursorStyle_.c_str(), visibility == 2 ? kBlockStyle : kUnderlineStyle);
+      if (style != nullptr) {
+        pendingStyle_ = style;
+        cursorStyleSet_ = true;
+      }
+    }
     cursorVisibility_ = visibility;
     // A hidden cursor may stay wherever drawing left it: no moves to send.
     leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
   }
   if (visibility != 0) wmove(stdscr, top_ + cursor.row, left_ + cursor.column);
+}
+
+void TerminalScreen::Update() {
+  wnoutrefresh(stdscr);
+  doupdate();
+  // curses has no call for a string of the terminal's own; its output is
+  // all written once doupdate returns, so this one follows it in order.
+  if (!pendingStyle_.empty()) SendDirectly(pendingStyle_);
+  pendingStyle_.clear();
+}
+
+void TerminalScreen::SendDirectly(const std::string& bytes) {
+  size_t sent = 0;
+  while (outputFd_ >= 0 && sent < bytes.size()) {
+    const ssize_t count = write(outputFd_, bytes.data() + sent, bytes.size() - sent);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    sent += static_cast<size_t>(count);
+  }
+}
+
+void TerminalScreen::LeaveCursorShape() {
+  if (cursorStyleSet_ && !cursorStyleReset_.empty()) SendDirectly(cursorStyleReset_);
+  pendingStyle_.clear();
+  cursorStyleSet_ = false;
+  cursorVisibility_ = -1;  // set again when drawing goes on
 }
 
 short TerminalScreen::PairOf(uint8_t foreground, uint8_t background) {

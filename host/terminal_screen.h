@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "host/terminal_colours.h"
 #include "platform/video.h"
@@ -19,7 +20,8 @@ inline constexpr char kTooSmallMessage[] = "Terminal too small: 80 x 25 needed";
 class TerminalScreen {
  public:
   // Call once the curses screen is set up: reads what colours it offers.
-  void Start();
+  // `outputFd` is where curses writes (for the few bytes sent past it).
+  void Start(int outputFd);
 
   void Present(const uint8_t* cells, bool monochrome,
                const platform::CursorState& cursor);
@@ -29,10 +31,14 @@ class TerminalScreen {
   // Clears the terminal and draws the last presented screen again in full,
   // laid out for the terminal's current size.
   void Redraw();
+  // Gives the terminal its own cursor shape back (before curses ends).
+  void LeaveCursorShape();
 
  private:
   void DrawCell(int index, uint8_t character, uint8_t attribute, bool monochrome);
   void PlaceCursor(const platform::CursorState& cursor);
+  void Update();
+  void SendDirectly(const std::string& bytes);
   short PairOf(uint8_t foreground, uint8_t background);
   bool Fits() const;
   void ShowTooSmall();
@@ -54,6 +60,12 @@ class TerminalScreen {
   int top_ = 0;
   int left_ = 0;
   int cursorVisibility_ = -1;  // as last given to curs_set
+  // The terminal's "set cursor style" (DECSCUSR) and "reset it", if it has them.
+  std::string cursorStyle_;
+  std::string cursorStyleReset_;
+  bool cursorStyleSet_ = false;
+  std::string pendingStyle_;  // sent once curses has sent its own bytes
+  int outputFd_ = -1;
 };
 
 }  // namespace host
