@@ -184,3 +184,20 @@ TEST_F(InterruptDeliveryTest, VectorsComeBackAsTheyWereSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BiosWaitTest, AKeyboardWaitTakesKeysEvenWhenTheProgramClearedTheFlag) {
+  auto machine = vpc_test::MakeMachine();
+  const platform::Services s = machine->Services();
+  s.interrupts->Disable();
+  machine->PressKey('k', 0x25);
+  (void)s.portIo->In8(0x61);
+  EXPECT_FALSE(machine->KeyboardQuiet()) << "no delivery with the flag clear";
+  EXPECT_EQ(s.keyboard->ReadKey(), 0x256B) << "int 16h enables interrupts while it waits";
+  machine->PressKey('j', 0x24);
+  (void)s.portIo->In8(0x61);
+  EXPECT_FALSE(machine->KeyboardQuiet()) << "the program's flag is clear again afterwards";
+}
+
+}  // namespace

@@ -231,7 +231,12 @@ class MachineImpl : public Machine {
       // Without a host, waiting lets time run to whatever happens next.
       clock_.AdvanceTo(std::min(clock_.NextEventTime(), NextTickTime()));
     }
+    // The BIOS services enable interrupts on entry (STI) and the flags come
+    // back with their return: a wait always lets pending interrupts in.
+    const bool saved = interruptsEnabled_;
+    interruptsEnabled_ = true;
     DeliverInterrupts();
+    interruptsEnabled_ = saved;
   }
 
   uint16_t ReadBiosKey() {
