@@ -183,6 +183,9 @@ class TmuxPane {
     testing_support::WriteFile(
         folder_ + "/run.sh",
         "cd '" + folder_ + "'\n"
+        // A 256-colour terminal type, whatever tmux was built to default to.
+        "if infocmp tmux-256color >/dev/null 2>&1; then export TERM=tmux-256color;"
+        " else export TERM=screen-256color; fi\n"
         "stty -g > before\n"
         // Stale sizes in the environment, as a shell may leave them: the
         // terminal's own size must win.
