@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -174,7 +175,7 @@ class TmuxPane {
   // Runs a command line; "@FOLDER@" in it stands for the pane's folder.
   TmuxPane(int width, int height, const CommandLine& commandLine)
       : folder_(testing_support::MakeTempDir("terminal")),
-        socket_("parvo-terminal-" + std::to_string(getpid()) + "-" + std::to_string(++serial_)),
+        socket_(folder_ + "/tmux.socket"),
         width_(width) {
     std::string command = commandLine.text;
     for (size_t at; (at = command.find("@FOLDER@")) != std::string::npos;) {
@@ -196,12 +197,16 @@ class TmuxPane {
     Tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
          " -s main \"sh '" + folder_ + "/run.sh'\"");
   }
-  ~TmuxPane() { Tmux("kill-server"); }
+  ~TmuxPane() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
 
   std::string Tmux(const std::string& arguments) const {
-    return Shell("TERM=xterm-256color tmux -L " + socket_ + " -f /dev/null " + arguments +
+    return Shell("TERM=xterm-256color tmux -S '" + socket_ + "' -f /dev/null " + arguments +
                  " 2>/dev/null");
   }
   void Keys(const std::string& names) const { Tmux("send-keys -t main " + names); }
@@ -246,7 +251,6 @@ class TmuxPane {
   int ExitStatus() const { return std::atoi(File("rc").c_str()); }
 
  private:
-  static inline int serial_ = 0;
   std::string folder_;
   std::string socket_;
   int width_;
