@@ -111,6 +111,11 @@ void Terminal::State::ReleaseDescriptors() {
 }
 
 void Terminal::State::HandleResize(bool force) {
+  if (TakeContinueSignal()) {
+    // Stopped and continued: the shell had the terminal meanwhile.
+    reset_prog_mode();
+    force = true;
+  }
   if (!TakeResizeSignal() && !force) return;
   winsize size{};
   if (ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {

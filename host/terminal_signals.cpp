@@ -27,11 +27,13 @@ struct RestoreState {
 RestoreState g_restore;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 bool g_installed = false;
 
 std::array<struct sigaction, NSIG> g_previous{};
 std::array<bool, NSIG> g_replaced{};
 struct sigaction g_previousWinch{};
+struct sigaction g_previousCont{};
 
 // A crash on an overflowing stack needs a stack of its own to restore on.
 alignas(16) std::array<char, 64 * 1024> g_alternateStack;
@@ -63,9 +65,13 @@ void OnRestoringSignal(int signal) {
   errno = savedErrno;
 }
 
-void OnResize(int) {
+void OnResizeOrContinue(int signal) {
   const int savedErrno = errno;
-  g_resized = 1;
+  if (signal == SIGCONT) {
+    g_continued = 1;
+  } else {
+    g_resized = 1;
+  }
   if (g_restore.wakeFd >= 0) {
     const char byte = 'w';
     [[maybe_unused]] const ssize_t ignored = write(g_restore.wakeFd, &byte, 1);
@@ -120,11 +126,12 @@ void InstallTerminalSignals(int fd, const termios& modes, int wakeFd) {
     g_replaced[signal] = true;
     sigaction(signal, &ours, nullptr);
   }
-  struct sigaction resize {};
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
-  resize.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &resize, &g_previousWinch);
+  struct sigaction notice {};
+  notice.sa_handler = OnResizeOrContinue;
+  sigemptyset(&notice.sa_mask);
+  notice.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &notice, &g_previousWinch);
+  sigaction(SIGCONT, &notice, &g_previousCont);
   g_installed = true;
 }
 
@@ -147,6 +154,7 @@ void RemoveTerminalSignals() {
     g_replaced[signal] = false;
   }
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  sigaction(SIGCONT, &g_previousCont, nullptr);
   g_restore.wakeFd = -1;
   g_installed = false;
 }
@@ -154,6 +162,12 @@ void RemoveTerminalSignals() {
 bool TakeResizeSignal() {
   if (!g_resized) return false;
   g_resized = 0;
+  return true;
+}
+
+bool TakeContinueSignal() {
+  if (!g_continued) return false;
+  g_continued = 0;
   return true;
 }
 

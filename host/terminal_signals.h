@@ -12,7 +12,8 @@ namespace host {
 // terminal (`modes` on `fd` and the reset bytes) with async-signal-safe
 // calls, then take the course they had before: the handler that was
 // installed, or the default action. Signals the process ignores stay
-// ignored. SIGWINCH is recorded and a byte is written to `wakeFd`. Install
+// ignored. SIGWINCH and SIGCONT are recorded and a byte is written to
+// `wakeFd`. Install
 // before curses starts, so that curses keeps its own handlers out.
 void InstallTerminalSignals(int fd, const termios& modes, int wakeFd);
 // The bytes that undo what curses sent to the terminal.
@@ -24,5 +25,8 @@ void RemoveTerminalSignals();
 
 // True once for every resize since the last call.
 bool TakeResizeSignal();
+// True once after the process was stopped from outside and continued: the
+// shell may have changed the terminal's modes and contents meanwhile.
+bool TakeContinueSignal();
 
 }  // namespace host

@@ -508,6 +508,26 @@ TEST_F(TerminalInTmux, ShowsAMessageWhileTooSmall) {
   EXPECT_EQ(pane.Row(5)[0], U'A');
 }
 
+TEST_F(TerminalInTmux, TakesTheTerminalBackAfterBeingStopped) {
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U'Z'; }));
+  // Stopped from outside, while a shell puts its own modes on the terminal
+  // and clears it.
+  kill(pane.ChildPid(), SIGSTOP);
+  const std::string tty = pane.Format("#{pane_tty}");
+  Shell("stty -F '" + tty + "' sane; printf '\\033[H\\033[2J' > '" + tty + "'");
+  ASSERT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U' '; }));
+  kill(pane.ChildPid(), SIGCONT);
+  EXPECT_TRUE(Eventually([&] { return pane.Row(kTop + 24)[kLeft + 79] == U'Z'; }));
+  // Enter is CR again and nothing typed is echoed.
+  pane.Keys("Enter");
+  pane.Keys("q");
+  EXPECT_TRUE(Eventually([&] { return pane.File("keys") == "0D/1C\n71/10\n"; }))
+      << pane.File("keys");
+  EXPECT_EQ(pane.Row(kTop + 20).find(U'q'), std::u32string::npos);
+}
+
 struct Ending {
   const char* name;
   const char* mode;
