@@ -287,7 +287,7 @@ void Terminal::Suspend() {
   if (!s.open || s.suspended) return;
   s.view.LeaveCursorShape();
   endwin();
-  ArmTerminalRestore(false);
+  LendTerminal(true);
   s.suspended = true;
 }
 
@@ -295,7 +295,7 @@ void Terminal::Resume() {
   State& s = *state_;
   if (!s.open || !s.suspended) return;
   s.suspended = false;
-  ArmTerminalRestore(true);
+  LendTerminal(false);
   reset_prog_mode();
   // The other program may have left the terminal at another size.
   s.HandleResize(true);

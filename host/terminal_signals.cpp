@@ -26,6 +26,7 @@ struct RestoreState {
 };
 RestoreState g_restore;
 volatile sig_atomic_t g_armed = 0;
+volatile sig_atomic_t g_lent = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 bool g_installed = false;
@@ -51,8 +52,9 @@ void WriteAll(int fd, const char* bytes, size_t length) {
 }
 
 void OnRestoringSignal(int signal) {
+  if (g_lent && (signal == SIGINT || signal == SIGQUIT)) return;
   const int savedErrno = errno;
-  if (g_armed) {
+  if (g_armed && !g_lent) {
     g_armed = 0;
     WriteAll(g_restore.fd, g_restore.reset.data(), g_restore.resetLength);
     tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
@@ -112,6 +114,7 @@ void InstallTerminalSignals(int fd, const termios& modes, int wakeFd) {
   g_restore.resetLength = 0;
   g_restore.wakeFd = wakeFd;
   g_armed = 1;
+  g_lent = 0;
   if (g_installed) return;
   EnsureAlternateStack();
   for (const int signal : kRestoringSignals) {
@@ -142,7 +145,7 @@ void SetTerminalResetBytes(const std::string& bytes) {
   g_restore.resetLength = length;
 }
 
-void ArmTerminalRestore(bool armed) { g_armed = armed ? 1 : 0; }
+void LendTerminal(bool lent) { g_lent = lent ? 1 : 0; }
 
 void RemoveTerminalSignals() {
   BlockedSignals blocked;

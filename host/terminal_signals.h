@@ -18,8 +18,10 @@ namespace host {
 void InstallTerminalSignals(int fd, const termios& modes, int wakeFd);
 // The bytes that undo what curses sent to the terminal.
 void SetTerminalResetBytes(const std::string& bytes);
-// While another program has the terminal, ours must not reset it.
-void ArmTerminalRestore(bool armed);
+// While another program has the terminal, ours must not reset it, and the
+// keyboard's SIGINT and SIGQUIT are that program's (as a shell's command
+// interpreter leaves them to the command it waits for).
+void LendTerminal(bool lent);
 // Puts back the handlers that were there before.
 void RemoveTerminalSignals();
 

@@ -3,9 +3,11 @@
 // tmux and reads back what the pane shows.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +32,8 @@ namespace {
 // PARVO_TERMINAL_CHILD names a folder: it shows the test screen, writes every
 // key it reads to <folder>/keys, and on the emergency key closes the terminal
 // and prints two lines. PARVO_TERMINAL_CHILD_MODE "mono" shows the screen as
-// video mode 7; "suspend" lends the terminal to a shell command on the first
-// key; "segv" or "abort" crash on the first key, "exit" calls exit(5) on the
+// video mode 7; "suspend" lends the terminal to a shell command at the first
+// key, until Ctrl-C ends that command; "segv" or "abort" crash on the first key, "exit" calls exit(5) on the
 // first key without closing.
 
 constexpr platform::CursorState kChildCursor = {0x0D, 0x0E, 20, 10};
@@ -66,6 +68,24 @@ void AppendToFile(const std::string& path, const std::string& text) {
   std::fclose(file);
 }
 
+// Lends the terminal to a shell command that notes the terminal's modes and
+// then waits until it is interrupted (or a file "go" appears).
+void LendTheTerminal(Terminal& terminal, const std::string& folder) {
+  terminal.Suspend();
+  const std::string script = "cd '" + folder +
+                             "' && stty -g > during.tmp && mv during.tmp during && "
+                             "while [ ! -f go ]; do sleep 0.05; done";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  terminal.Resume();
+}
+
 [[noreturn]] void RunChild(const std::string& folder, const std::string& mode) {
   Terminal terminal;
   if (!terminal.Open()) {
@@ -76,6 +96,7 @@ void AppendToFile(const std::string& path, const std::string& text) {
   const bool monochrome = mode == "mono";
   terminal.Present(cells.data(), monochrome, kChildCursor);
   AppendToFile(folder + "/ready", std::to_string(getpid()) + "\n");
+  bool lent = false;
   for (;;) {
     PcKey keys[16];
     bool powerOff = false;
@@ -88,13 +109,9 @@ void AppendToFile(const std::string& path, const std::string& text) {
     if (count > 0 && mode == "segv") raise(SIGSEGV);
     if (count > 0 && mode == "abort") std::abort();
     if (count > 0 && mode == "exit") std::exit(5);
-    if (count > 0 && mode == "suspend") {
-      terminal.Suspend();
-      const std::string command = "cd '" + folder +
-                                  "' && stty -g > during.tmp && printf 'lent out\\n' && "
-                                  "mv during.tmp during";
-      [[maybe_unused]] const int status = std::system(command.c_str());
-      terminal.Resume();
+    if (count > 0 && mode == "suspend" && !lent) {
+      LendTheTerminal(terminal, folder);
+      lent = true;
     }
     if (powerOff) {
       terminal.Close();
@@ -188,6 +205,8 @@ class TmuxPane {
         "if infocmp tmux-256color >/dev/null 2>&1; then export TERM=tmux-256color;"
         " else export TERM=screen-256color; fi\n"
         "stty -g > before\n"
+        // The shell itself outlives a Ctrl-C typed into the pane.
+        "trap true INT\n"
         // Stale sizes in the environment, as a shell may leave them: the
         // terminal's own size must win.
         "COLUMNS=50 LINES=10 " + command + "\n"
@@ -424,6 +443,8 @@ TEST_F(TerminalInTmux, LendsTheTerminalAndTakesItBack) {
   // The command lent the terminal had the shell's modes.
   ASSERT_TRUE(Eventually([&] { return !pane.File("during").empty(); }));
   EXPECT_EQ(pane.File("during"), pane.File("before"));
+  // Ctrl-C there interrupts the command, not the program that lent it out.
+  pane.Keys("C-c");
   // Back: the whole screen again, and keys still arrive.
   EXPECT_TRUE(Eventually([&] {
     return pane.Format("#{alternate_on}") == "1" && pane.Row(kTop + 24)[kLeft + 79] == U'Z' &&
