@@ -54,7 +54,7 @@ uint16_t VirtualDos::CollectEntries(const Resolved& where,
       return kDosOk;
     }
     std::string name = drive.volumeLabel.substr(0, 8);
-    if (drive.volumeLabel.size() > 8) name += "." + drive.volumeLabel.substr(8);
+    if (drive.volumeLabel.size() > 8) name.append(".").append(drive.volumeLabel, 8);
     if (FcbMatches(*fcb, FcbForm(name))) {
       DosDateTime stamp = ToDosDateTime(status.st_mtime);
       entries->push_back({kAttrVolume, stamp.time, stamp.date, 0, name});
