@@ -63,6 +63,8 @@ class Parser {
   Parser(const std::string& text, const std::string& name) : text_(text), name_(name) {}
 
   std::vector<ScriptItem> Parse() {
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
     while (SkipSpace()) {
       tokenLine_ = line_;
       tokenColumn_ = column_;

@@ -63,6 +63,11 @@ TEST(KeyScriptTest, CharactersOutsideAsciiAreTypedByTheirCodePage437Code) {
   EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{{0x82, 0}, {0xC9, 0}}));
 }
 
+TEST(KeyScriptTest, AByteOrderMarkAtTheStartIsNotAToken) {
+  EXPECT_EQ(Keys(host::ParseKeyScript("\xEF\xBB\xBFEsc", "k")),
+            (std::vector<std::pair<int, int>>{{0x1B, 0x01}}));
+}
+
 TEST(KeyScriptTest, WaitsAndSnapsKeepTheirPlaceAmongTheKeys) {
   const auto items = host::ParseKeyScript("Enter\n  wait:1.5 snap:main\tEsc wait:0", "k");
   ASSERT_EQ(items.size(), 5u);
