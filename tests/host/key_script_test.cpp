@@ -64,7 +64,7 @@ TEST(KeyScriptTest, CharactersOutsideAsciiAreTypedByTheirCodePage437Code) {
 }
 
 TEST(KeyScriptTest, AByteOrderMarkAtTheStartIsNotAToken) {
-  EXPECT_EQ(Keys(host::ParseKeyScript("\xEF\xBB\xBFEsc", "k")),
+  EXPECT_EQ(Keys(host::ParseKeyScript("\xEF\xBB\xBF" "Esc", "k")),
             (std::vector<std::pair<int, int>>{{0x1B, 0x01}}));
 }
 
