@@ -51,3 +51,14 @@ TEST(IoBusTest, ABoardOnAnOccupiedRangeDoesNotShowItsIdentity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IoBusTest, AWholeSpaceDeviceAnswersEveryPortAsItsOwn) {
+  auto whole = vpc_test::MakeMachine(R"("io_devices": [{"base": "0x100", "size": "0xFF00"}])");
+  auto small = vpc_test::MakeMachine(R"("io_devices": [{"base": "0x9000", "size": 16}])");
+  EXPECT_EQ(whole->Services().portIo->In8(0x9003), small->Services().portIo->In8(0x9003));
+  EXPECT_NE(whole->Services().portIo->In8(0xFFFF), 0xFF);
+}
+
+}  // namespace

@@ -70,12 +70,12 @@ class MachineImpl : public Machine {
     kbc_.MapPorts(ioBus_);
     ioBus_.Map(&port61_, 0x61, 1);
     for (const PortRange& range : d.ioDevices) {
-      ranges_.push_back(std::make_unique<PortRangeDevice>(range.base, range.size));
-      // A range of 10000h ports is mapped as two halves (sizes are 16 bits).
-      uint32_t left = range.size;
+      // Mapped in pieces of at most 8000h ports (mapping sizes are 16 bits),
+      // each piece answering for its own ports.
       uint32_t base = range.base;
-      while (left > 0) {
+      for (uint32_t left = range.size; left > 0;) {
         const uint32_t part = left > 0x8000 ? 0x8000 : left;
+        ranges_.push_back(std::make_unique<PortRangeDevice>(static_cast<uint16_t>(base), part));
         ioBus_.Map(ranges_.back().get(), static_cast<uint16_t>(base), static_cast<uint16_t>(part));
         base += part;
         left -= part;

@@ -126,7 +126,7 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
         range.base = static_cast<uint16_t>(check.Number(item, where + ".base", 0, 0xFFFF));
         haveBase = true;
       } else if (key == "size") {
-        range.size = static_cast<uint32_t>(check.Number(item, where + ".size", 1, 0x10000));
+        range.size = static_cast<uint32_t>(check.Number(item, where + ".size", 1, 0xFF00));
         haveSize = true;
       } else {
         check.Fail(where + "." + key, "unknown key");
@@ -136,6 +136,10 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
     if (!haveSize) check.Fail(where + ".size", "missing");
     if (range.base + range.size > 0x10000) {
       check.Fail(where + ".size", "the range runs past port 0xFFFF");
+    }
+    if (range.base < 0x100) {
+      // 8259s, keyboard controller, port 61h...: no card can answer there.
+      check.Fail(where + ".base", "ports below 0x100 belong to the system board");
     }
     d.ioDevices.push_back(range);
   }
