@@ -222,7 +222,9 @@ int DosSession::RunEntry() {
     return kMachineFailed;
   }
   if (end == ChildEnd::kExited) {
-    if (scripted_) dumps_->Write("exit", machine_->Screen());
+    // The run ends with the program that started it; a child's end is only a
+    // step of the run.
+    if (scripted_ && !inherited_) dumps_->Write("exit", machine_->Screen());
     if (interactiveDriver_) interactiveDriver_->Present();
   }
   terminal_.Close();

@@ -111,10 +111,11 @@ TEST(HeadlessRunTest, ParvosetRunsParvolinOnTheSameMachineAndScript) {
   EXPECT_EQ(result.Screen("back").rows, result.Screen("installer").rows);
   EXPECT_EQ(result.dumps.back().name, "end");
   EXPECT_EQ(result.exitStatus, 124);
-  // One end for the whole run: the parent does not dump again for the child.
+  // One end for the whole run, and the child's end is not the run's.
   EXPECT_EQ(std::count_if(result.dumps.begin(), result.dumps.end(),
                           [](const auto& d) { return d.name == "end"; }),
             1);
+  EXPECT_FALSE(result.HasScreen("exit"));
 }
 
 }  // namespace
