@@ -108,6 +108,28 @@ TEST_F(TwoStations, LoopbackFramesStayOnTheBoard) {
   EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0) << "even a promiscuous station saw nothing";
 }
 
+TEST(Segment, StationWhoseProgramEndedIsFoundAgainWhenItComesBack) {
+  const std::string segment = FreshSegment();
+  auto b = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:B2"));
+  auto a = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:A1"));
+  StartStation(*b, kStationB, 0x00);
+  StartStation(*a, kStationA, 0x00);
+  Transmit(*a, MakeFrame(kStationB, kStationA, 64));
+  Listen(*b);
+  ASSERT_EQ(Curr(*b), 0x48);
+  // The station that opened the segment first ends and starts again.
+  b.reset();
+  b = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:B2"));
+  StartStation(*b, kStationB, 0x00);
+  Transmit(*a, MakeFrame(kStationB, kStationA, 64));
+  Transmit(*a, MakeFrame(kStationB, kStationA, 64));
+  Listen(*b);
+  EXPECT_NE(Curr(*b), 0x47) << "A found B again";
+  Transmit(*b, MakeFrame(kStationA, kStationB, 64));
+  Listen(*a);
+  EXPECT_NE(Curr(*a), 0x47) << "and B reaches A";
+}
+
 struct FilterCase {
   const char* name;
   uint8_t rcr;

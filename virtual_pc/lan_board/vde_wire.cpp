@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -48,15 +49,19 @@ class VdeWire : public Wire {
  public:
   VdeWire(std::string url, std::string description)
       : url_(std::move(url)), description_(std::move(description)) {}
-  ~VdeWire() override {
-    if (connection_ != nullptr) module_->vde_close(connection_);
-  }
+  ~VdeWire() override { Disconnect(); }
   VdeWire(const VdeWire&) = delete;
   VdeWire& operator=(const VdeWire&) = delete;
 
   void Send(const std::vector<uint8_t>& frame) override {
     if (!Connect()) return;
-    module_->vde_send(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
+    const ssize_t sent = module_->vde_send(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS) {
+      // The other end went away (a point-to-point peer whose program
+      // ended): open the segment afresh, so that a peer that comes back is
+      // found again.
+      Disconnect();
+    }
   }
 
   bool Receive(std::vector<uint8_t>& frame) override {
@@ -74,6 +79,11 @@ class VdeWire : public Wire {
   }
 
  private:
+  void Disconnect() {
+    if (connection_ != nullptr) module_->vde_close(connection_);
+    connection_ = nullptr;
+  }
+
   bool Connect() {
     if (connection_ != nullptr) return true;
     // A segment that could not be opened (its peer's socket not there yet,
