@@ -120,3 +120,32 @@ TEST_F(ScriptedDriverTest, WithTheKeyboardVectorHookedTickReadsStandForKeyboardW
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptedTypingTest, EveryPrintableCharacterArrivesAsTyped) {
+  std::string text;
+  for (char c = 0x20; c < 0x7F; ++c) {
+    if (c == '"' || c == '\\') text += '\\';
+    text += c;
+  }
+  const std::string folder = testing_support::MakeTempDir("typing");
+  auto machine = vpc::Machine::Create("{\"drives\": {\"C\": \"" + folder + "\"}}", "m.json",
+                                      folder, folder);
+  host::ScreenDumpFile dumps("");
+  host::ScriptedDriver driver(*machine, host::ParseKeyScript("\"" + text + "\"", "k"), {}, dumps);
+  machine->SetDriver(&driver);
+  machine->Bind();
+  std::string typed;
+  for (int i = 0x20; i < 0x7F; ++i) {
+    platform::WaitForKey();
+    const uint16_t key = platform::GetKeyboard().ReadKey();
+    EXPECT_NE(key >> 8, 0) << "a key of its own for '" << static_cast<char>(i) << "'";
+    typed += static_cast<char>(key & 0xFF);
+  }
+  std::string expected;
+  for (char c = 0x20; c < 0x7F; ++c) expected += c;
+  EXPECT_EQ(typed, expected);
+}
+
+}  // namespace

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"BackTab", 0, 0x0F}, KeyCase{"AltX", 0, 0x2D},
                       KeyCase{"CtrlC", 0x03, 0x2E}, KeyCase{"Up", 0, 0x48},
                       KeyCase{"Delete", 0, 0x53}, KeyCase{"Backspace", 0x08, 0x0E},
+                      KeyCase{"CtrlLeft", 0, 0x73}, KeyCase{"ShiftF1", 0, 0x54},
+                      KeyCase{"AltUp", 0, 0x98}, KeyCase{"AltPgDn", 0, 0xA1},
+                      KeyCase{"AltTab", 0, 0xA5}, KeyCase{"AltDigit1", 0, 0x78},
                       // No key of its own: typed with Alt and the keypad.
                       KeyCase{"EAcute", 0x82, 0x00}, KeyCase{"BoxCorner", 0xC9, 0x00}),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });

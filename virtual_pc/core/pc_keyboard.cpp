@@ -134,6 +134,18 @@ int KeypadDigit(uint8_t make) {
 constexpr std::array<uint8_t, 10> kKeypadDigitMake = {0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                       0x4C, 0x4D, 0x47, 0x48, 0x49};
 
+// The grey cursor keys of an enhanced keyboard (sent after an E0h prefix)
+// and what Alt with them gives; without Alt they act as the keypad's keys
+// with Num Lock off.
+constexpr uint8_t kExtendedPrefix = 0xE0;
+struct GreyKey {
+  uint8_t make;
+  uint16_t alt;
+};
+constexpr GreyKey kGreyKeys[] = {{0x47, 0x9700}, {0x48, 0x9800}, {0x49, 0x9900}, {0x4B, 0x9B00},
+                                 {0x4D, 0x9D00}, {0x4F, 0x9F00}, {0x50, 0xA000}, {0x51, 0xA100},
+                                 {0x52, 0xA200}, {0x53, 0xA300}};
+
 bool IsLetter(uint8_t make) {
   const uint16_t n = kTable[make].normal;
   const uint8_t c = static_cast<uint8_t>(n & 0xFF);
@@ -158,6 +170,11 @@ std::vector<uint8_t> EncodeKeyPress(uint8_t character, uint8_t scanCode) {
       return codes;
     }
   }
+  for (const GreyKey& grey : kGreyKeys) {
+    if (grey.alt != wanted) continue;
+    return {kAlt, kExtendedPrefix, grey.make, kExtendedPrefix,
+            static_cast<uint8_t>(grey.make | kBreak), static_cast<uint8_t>(kAlt | kBreak)};
+  }
   if (character == 0) return {};
   // Alt and the decimal code on the keypad, e.g. Alt 1 3 0 for 82h.
   std::vector<uint8_t> codes{kAlt};
@@ -171,8 +188,22 @@ std::vector<uint8_t> EncodeKeyPress(uint8_t character, uint8_t scanCode) {
 }
 
 std::optional<uint16_t> BiosKeyTranslator::Feed(uint8_t scanCode) {
+  if (scanCode == kExtendedPrefix) {
+    extended_ = true;
+    return std::nullopt;
+  }
   const bool released = (scanCode & kBreak) != 0;
   const uint8_t make = scanCode & 0x7F;
+  if (extended_) {
+    extended_ = false;
+    for (const GreyKey& grey : kGreyKeys) {
+      if (grey.make != make) continue;
+      if (released) return std::nullopt;
+      const Translation& t = kTable[make];
+      return alt_ ? grey.alt : ctrl_ ? t.ctrl : t.normal;
+    }
+    // Grey Ctrl and Alt count as the ordinary ones.
+  }
   switch (make) {
     case kLeftShift: leftShift_ = !released; return std::nullopt;
     case kRightShift: rightShift_ = !released; return std::nullopt;

@@ -13,7 +13,8 @@ inline constexpr uint16_t BiosKey(uint8_t scanCode, uint8_t character) {
 }
 
 // The make and break codes a keyboard sends for one press and release of
-// the key that gives (character, scanCode), modifier keys included. A key
+// the key that gives (character, scanCode), modifier keys included (Alt
+// with a grey cursor key comes with the enhanced keyboard's E0h prefix). A key
 // that no combination of one key and Shift, Ctrl or Alt gives but that has a
 // character is typed as Alt with its decimal code on the keypad, as a PC
 // user would. Empty for a key the keyboard cannot produce.
@@ -35,7 +36,8 @@ class BiosKeyTranslator {
   bool alt_ = false;
   bool capsLock_ = false;
   bool numLock_ = false;
-  int altNumber_ = -1;  // decimal code typed on the keypad under Alt
+  bool extended_ = false;  // an E0h prefix came: a grey key follows
+  int altNumber_ = -1;     // decimal code typed on the keypad under Alt
 };
 
 }  // namespace vpc
