@@ -1,5 +1,12 @@
 // The PCI LAN board model: a DP8390-style controller with a 93C46 serial
 // EEPROM behind a PCI function, and its cable.
+//
+// The board occupies 32 I/O ports at its base address register: registers
+// 00h-0Fh of the page CR selects, the remote-DMA data port at 10h (8, 16
+// and 32 bits) and the reset port at 1Fh. Its EEPROM contents are kept in
+// the persistent store under "board<index>.eeprom"; its power-on state goes
+// into a snapshot under "board<index>.pci", ".nic", ".eeprom_chip" and
+// ".memory".
 #pragma once
 #include <memory>
 #include <string>
@@ -18,6 +25,8 @@ namespace lan_board {
 std::shared_ptr<const BoardDescription> ParseBoardDescription(
     const nlohmann::json& entry, const std::string& where);
 
+// What the machine holds of a board: it lives on its buses and clock and
+// answers through them; the machine only hands its state on to a child.
 class LanBoard : public vpc::SnapshotPart {
  public:
   ~LanBoard() override = default;
