@@ -132,3 +132,34 @@ TEST(KeyboardTest, KeyboardIrqMaskedKeepsKeysOutOfTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanCodeTest, EveryKeyTheKeyboardCanSendIsTranslatedBackToItself) {
+  // Whatever key is pressed, the BIOS must put exactly that key in its
+  // buffer; a key no single key gives arrives as its character alone.
+  for (int scan = 0; scan < 256; ++scan) {
+    for (int character = 0; character < 256; ++character) {
+      const std::vector<uint8_t> codes =
+          vpc::EncodeKeyPress(static_cast<uint8_t>(character), static_cast<uint8_t>(scan));
+      if (codes.empty()) {
+        EXPECT_EQ(character, 0) << "only extended keys may be impossible";
+        continue;
+      }
+      vpc::BiosKeyTranslator bios;
+      std::vector<uint16_t> keys;
+      for (uint8_t code : codes) {
+        if (auto key = bios.Feed(code)) keys.push_back(*key);
+      }
+      ASSERT_EQ(keys.size(), 1u) << std::hex << scan << " " << character;
+      const uint16_t wanted = vpc::BiosKey(static_cast<uint8_t>(scan), static_cast<uint8_t>(character));
+      if (keys[0] != wanted) {
+        EXPECT_EQ(keys[0], vpc::BiosKey(0, static_cast<uint8_t>(character)))
+            << std::hex << scan << " " << character;
+      }
+      EXPECT_EQ(bios.ShiftFlags(), 0) << "every modifier pressed is released again";
+    }
+  }
+}
+
+}  // namespace
