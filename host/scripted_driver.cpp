@@ -1,9 +1,14 @@
 #include "host/scripted_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace host {
+namespace {
+constexpr vpc::Nanoseconds kWireStep = 2 * vpc::kMillisecond;
+}
 
 ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items,
                                Position start, ScreenDumpFile& dumps)
@@ -54,6 +59,13 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
   vpc::Clock& clock = machine_.GetClock();
   vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   if (position_.due > clock.Now()) next = std::min(next, position_.due);
+  if (machine_.OnExternalWire()) {
+    // Another station on the wire lives in host time: waiting passes in
+    // real time, in small steps, so that its frames can arrive meanwhile.
+    const vpc::Nanoseconds step = std::min<vpc::Nanoseconds>(next - clock.Now(), kWireStep);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(step));
+    next = clock.Now() + step;
+  }
   clock.AdvanceTo(next);
 }
 

@@ -146,3 +146,20 @@ TEST(MachineDescriptionTest, ACurrentDirectoryTheDrivesDoNotHoldIsNamedAsCwd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MachineDescriptionTest, ABoardOnASegmentPutsTheMachineOnAnExternalWire) {
+  const std::string folder = testing_support::MakeTempDir("desc");
+  const std::string drives = "\"drives\": {\"C\": \"" + folder + "\"}";
+  auto alone = vpc::Machine::Create("{" + drives + R"(, "boards": [{"io_base": "0x6100", "irq": 11}]})",
+                                    "m.json", folder, folder);
+  auto wired = vpc::Machine::Create(
+      "{" + drives +
+          R"(, "boards": [{"io_base": "0x6100", "irq": 11, "segment": "ptp:///tmp/parvo-unused"}]})",
+      "m.json", folder, folder);
+  EXPECT_FALSE(alone->OnExternalWire());
+  EXPECT_TRUE(wired->OnExternalWire());
+}
+
+}  // namespace

@@ -83,6 +83,7 @@ class MachineImpl : public Machine {
     }
     for (size_t i = 0; i < d.boards.size(); ++i) {
       boards_.push_back(lan_board::CreateLanBoard(*d.boards[i], static_cast<int>(i), context_));
+      if (!d.boards[i]->segment.empty()) onWire_ = true;
     }
     std::map<char, std::string> drives = d.drives;
     if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory);
@@ -159,6 +160,8 @@ class MachineImpl : public Machine {
       interruptsEnabled_ = true;
     }
   }
+
+  bool OnExternalWire() override { return onWire_; }
 
   const std::string& StandardOutput() override { return standardOutput_; }
 
@@ -389,6 +392,7 @@ class MachineImpl : public Machine {
   std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
   Nanoseconds lastKeyTaken_ = 0;
   uint32_t tickStart_;
+  bool onWire_ = false;
   bool idle_ = false;
   uint64_t portAccesses_ = 0;
   std::string standardOutput_;

@@ -99,6 +99,9 @@ class Machine {
   virtual Nanoseconds NextTickTime() = 0;
   // Runs interrupts that are due (after the driver moved time or keys).
   virtual void DeliverInterrupts() = 0;
+  // Whether a board is attached to a wire shared with other virtual PCs:
+  // their time is the host's, so waiting cannot jump ahead of it.
+  virtual bool OnExternalWire() = 0;
 
   // Everything the program wrote to standard output, byte for byte.
   virtual const std::string& StandardOutput() = 0;
