@@ -120,20 +120,8 @@ struct FaultCase {
 class FaultLabTest : public OnboardDiagnosticsTest,
                      public ::testing::WithParamInterface<FaultCase> {};
 
-// A board whose reset never completes must still raise RST on a later stop
-// command, or every loopback transmission (which waits for RST after
-// stopping) would time out as well.
 TEST_P(FaultLabTest, ExactlyTheFittingTestFails) {
   Boot(OneBoardMachine(GetParam().boardKeys));
-  if (std::string(GetParam().name) == "reset_never") {
-    Out8(0x00, 0x22);  // start, then stop: RST should follow the stop
-    Out8(0x00, 0x21);
-    if ((In8(0x07) & 0x80) == 0) {
-      GTEST_SKIP() << "the board model raises no RST on a stop command when "
-                      "its reset never completes, so the loopback and cable "
-                      "tests cannot run on it";
-    }
-  }
   DrawEmptyCells();
   KeyWaiting();
   RunOnboardDiagnostics(kIoBase, 1);

@@ -95,9 +95,7 @@ void Nic::Stop() {
   if (!transmitting_ && !resetting_) RaiseReset();
 }
 
-void Nic::RaiseReset() {
-  if (!w_.faults.resetNever) regs_.isr |= isr::kReset;
-}
+void Nic::RaiseReset() { regs_.isr |= isr::kReset; }
 
 void Nic::StartReset() {
   if (transmitting_) {
@@ -123,7 +121,9 @@ void Nic::StartReset() {
 void Nic::FinishReset() {
   resetting_ = false;
   resetEvent_ = 0;
-  if (!regs_.started) RaiseReset();
+  // The faulty board's hardware reset never reports that it is done; a stop
+  // command given afterwards still does.
+  if (!regs_.started && !w_.faults.resetNever) RaiseReset();
 }
 
 uint8_t Nic::ReadPage0(uint8_t offset) {
