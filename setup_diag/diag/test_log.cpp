@@ -101,8 +101,6 @@ void FinishTestLog() {
 
   // A log that lost any of its data on the way is not a log: Close reports
   // every failed write of the stream, not just the last flush.
-  if (testLogStream == nullptr || !testLogStream->Close()) FailTestLog();
-  delete testLogStream;
-  testLogStream = nullptr;
+  if (!CloseTestLog()) FailTestLog();
   EndWithCompletionMessage();
 }

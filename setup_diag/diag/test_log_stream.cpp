@@ -11,21 +11,35 @@ namespace {
 
 constexpr char kLogFileName[] = "K731Log";
 
+// The stream lives here rather than as a static object: it must never be
+// destroyed after the platform it writes through has gone, and it is made
+// and ended explicitly by the log's own operations.
+alignas(platform::DosStream) unsigned char streamStorage[sizeof(platform::DosStream)];
+
+void EndStream() {
+  testLogStream->~DosStream();
+  testLogStream = nullptr;
+}
+
 }  // namespace
 
 platform::DosStream* testLogStream = nullptr;
 
 bool CreateTestLog() {
-  // Allocated rather than static: the stream must never be destroyed after
-  // the platform it writes through has gone.
-  platform::DosStream* stream = new (std::nothrow) platform::DosStream;
-  if (stream == nullptr) return false;
-  if (!stream->Open(kLogFileName, platform::DosStream::Mode::kWrite, true)) {
-    delete stream;
+  CloseTestLogAtExit();
+  testLogStream = new (streamStorage) platform::DosStream;
+  if (!testLogStream->Open(kLogFileName, platform::DosStream::Mode::kWrite, true)) {
+    EndStream();
     return false;
   }
-  testLogStream = stream;
   return true;
+}
+
+bool CloseTestLog() {
+  if (testLogStream == nullptr) return false;
+  const bool closed = testLogStream->Close();
+  if (closed) EndStream();
+  return closed;
 }
 
 bool LogText(const char* text) {
@@ -71,6 +85,5 @@ void CloseTestLogAtExit() {
   if (testLogStream == nullptr) return;
   // The run is ending anyway: what reached the disk stays there.
   testLogStream->Close();
-  delete testLogStream;
-  testLogStream = nullptr;
+  EndStream();
 }

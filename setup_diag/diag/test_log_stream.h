@@ -12,6 +12,9 @@ extern platform::DosStream* testLogStream;
 // Creates the log file "K731Log" in the current directory, replacing one
 // of that name; false when it cannot be created.
 bool CreateTestLog();
+// Closes the log; false when the close or any earlier write of the stream
+// failed (the stream then stays for FailTestLog to report its error).
+bool CloseTestLog();
 // Writes a text; false when the stream reports an error.
 bool LogText(const char* text);
 // printf into the log; false when the stream reports an error.
