@@ -18,9 +18,12 @@ const std::string kEndLine =
     "--------------------------------{{  END   }}---------------------------------";
 const std::string kCompletion = "\nTest complete! Log file(K731LOG) created successfully!\n";
 
+// Next to this file (its path as the build gives it), unless PARVO_SOURCE
+// names the source tree.
 std::string GoldenFolder() {
   const char* source = std::getenv("PARVO_SOURCE");
-  return std::string(source != nullptr ? source : ".") + "/tests/diag/golden/";
+  if (source != nullptr) return std::string(source) + "/tests/diag/golden/";
+  return (std::filesystem::path(__FILE__).parent_path() / "golden").string() + "/";
 }
 
 // The board below the mapped ports (at 100h) so the map shows only what the
