@@ -233,6 +233,17 @@ TEST(TestLog, BoardInsideTheMapStillPassesItsTests) {
   EXPECT_EQ(r.run.standardOutput, kCompletion);
 }
 
+TEST(TestLog, WithTwoBoardsCoversTheOneChosenInTheList) {
+  MachineSpec machine = LogMachine();
+  machine.boards.push_back(BoardSpec{"0x140", 5, "\"node_id\": \"00:20:18:AA:BB:CC\""});
+  const LogRun r = RunTestAndLog(machine, "", "", "Down snap:list Enter");
+  ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;
+  EXPECT_TRUE(r.run.HasScreen("list"));
+  EXPECT_NE(r.log.find("\r\nINT = 05\r\nIO base = 0140\r\n"), std::string::npos);
+  EXPECT_NE(r.log.find("\r\n00 00 00 20 18 AA BB CC \r\n"), std::string::npos);
+  EXPECT_EQ(r.run.standardOutput, kCompletion);
+}
+
 TEST(TestLog, ReplacesAnExistingLog) {
   RunOptions options;
   options.args = {"/T"};
