@@ -198,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptionCase{"Enter", "Enter", "", 0, 0}),
     [](const ::testing::TestParamInfo<InterruptionCase>& param) { return param.param.name; });
 
+// In mode 7 the counters go to the monochrome text memory, where the
+// windows are, and the failure help menu's bar turns 70h.
+TEST(OnBoardScreen, MonochromeScreenShowsTheCountsAndTheMenuBar) {
+  MachineSpec machine;
+  machine.videoMode = 7;
+  const RunResult run = RunParvolin(machine, kCountForASecond + "Space snap:menu Esc " +
+                                                 kLeaveOnBoard);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const auto counts = ScreenCounts(run.Screen("counts"));
+  EXPECT_GT(counts[0].pass, 1);
+  EXPECT_EQ(counts[4].pass, counts[0].pass);
+  EXPECT_TRUE(AttrsAre(run.Screen("menu"), 6, 21, 64, 0x70));
+}
+
 TEST(OnBoardScreen, HelpIsTheOnBoardHelpOverTheGreyBar) {
   const RunResult run = RunParvolin(OneBoard(""), std::string(kToOnBoard) + "F1 snap:help Space " +
                                                       kLeaveOnBoard);
