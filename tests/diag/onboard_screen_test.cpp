@@ -83,8 +83,7 @@ TEST(OnBoardScreen, HealthyBoardPassesEveryTestEqually) {
   }
 }
 
-// kUnchecked: what the test shows depends on more than the fault itself.
-enum Outcome { kPasses, kFails, kSkipped, kUnchecked };
+enum Outcome { kPasses, kFails, kSkipped };
 
 struct FaultCase {
   const char* name;
@@ -113,8 +112,6 @@ TEST_P(FaultLab, FailsExactlyTheFittingTestOnTheScreen) {
         EXPECT_EQ(counts[test].pass, 0) << "test " << test + 1;
         EXPECT_EQ(counts[test].fail, cycles) << "test " << test + 1;
         break;
-      case kUnchecked:
-        break;
       case kSkipped:
         EXPECT_EQ(s.Char(kTestRows[test], 52), '-');
         EXPECT_EQ(s.Char(kTestRows[test], 68), '-');
@@ -127,11 +124,8 @@ TEST_P(FaultLab, FailsExactlyTheFittingTestOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultLab,
     ::testing::Values(
-        // The board model gives no RST after a stop command either while its
-        // reset never completes, so every loopback transmission (which waits
-        // for RST first) times out too: only the first two tests are judged.
         FaultCase{"ResetNever", "\"faults\": {\"reset\": \"never\"}",
-                  {kFails, kPasses, kUnchecked, kUnchecked, kUnchecked}},
+                  {kFails, kPasses, kPasses, kPasses, kPasses}},
         FaultCase{"StuckBitInPage1",
                   "\"faults\": {\"stuck_bit\": {\"page\": 1, \"offset\": 15, \"mask\": 1}}",
                   {kPasses, kFails, kPasses, kPasses, kPasses}},
