@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "setup_diag/ui/text_screen.h"
+#include "tests/support/one_file_dos.h"
 #include "tests/support/program_run.h"
 #include "virtual_pc/machine/machine.h"
 
@@ -28,57 +29,7 @@ class RecordingProcess : public platform::Process {
   std::string output;
 };
 
-// One file in memory: every name opens it, writes stop at `capacity` bytes
-// (a full disk: a short count, as DOS gives it) and Close can fail. No
-// environment, so no start-up files are looked for.
-class OneFileDos : public platform::DosFiles {
- public:
-  std::string contents;
-  size_t capacity = 1 << 22;
-  uint16_t closeError = platform::kDosOk;
-
-  uint16_t Create(const char*, uint8_t, platform::DosHandle* handle) override {
-    contents.clear();
-    *handle = kHandle;
-    return platform::kDosOk;
-  }
-  uint16_t Open(const char*, uint8_t, platform::DosHandle*) override {
-    return platform::kDosFileNotFound;
-  }
-  uint16_t Close(platform::DosHandle) override { return closeError; }
-  uint16_t Read(platform::DosHandle, void*, uint16_t, uint16_t* done) override {
-    *done = 0;
-    return platform::kDosOk;
-  }
-  uint16_t Write(platform::DosHandle, const void* buffer, uint16_t count,
-                 uint16_t* done) override {
-    const size_t room = capacity > contents.size() ? capacity - contents.size() : 0;
-    const size_t n = count < room ? count : room;
-    contents.append(static_cast<const char*>(buffer), n);
-    *done = static_cast<uint16_t>(n);
-    return platform::kDosOk;
-  }
-  uint16_t Seek(platform::DosHandle, uint8_t, int32_t, uint32_t*) override { return kNo; }
-  uint16_t Commit(platform::DosHandle) override { return platform::kDosOk; }
-  uint16_t FindFirst(const char*, uint8_t, platform::FindData*) override { return kNo; }
-  uint16_t FindNext(platform::FindData*) override { return kNo; }
-  uint16_t MakeDirectory(const char*) override { return kNo; }
-  uint16_t RemoveDirectory(const char*) override { return kNo; }
-  uint16_t ChangeDirectory(const char*) override { return kNo; }
-  uint16_t Delete(const char*) override { return kNo; }
-  uint16_t Rename(const char*, const char*) override { return kNo; }
-  uint8_t GetCurrentDrive() override { return 2; }
-  uint16_t SetCurrentDrive(uint8_t) override { return kNo; }
-  uint16_t GetCurrentDirectory(uint8_t, char* buffer) override {
-    buffer[0] = '\0';
-    return platform::kDosOk;
-  }
-  const char* GetEnvironment(const char*) override { return nullptr; }
-
- private:
-  static constexpr platform::DosHandle kHandle = 5;
-  static constexpr uint16_t kNo = platform::kDosInvalidFunction;
-};
+using testing_support::OneFileDos;
 
 // Lets time jump while the program only waits (as a scripted run does),
 // presses the space bar whenever the program waits for a key, and hands
