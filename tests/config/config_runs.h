@@ -77,13 +77,13 @@ struct RunOptions {
 inline testing_support::RunResult RunParvolin(const std::string& machine,
                                               const std::string& keys,
                                               const RunOptions& options = {}) {
-  testing_support::RunSpec spec;
-  spec.args = {"X"};
-  spec.machineJson = machine;
-  spec.keys = keys;
-  spec.workDir = options.workDir;
-  spec.stateDir = options.stateDir;
-  return testing_support::RunProgram(spec);
+  testing_support::RunSpec request;
+  request.args = {"X"};
+  request.machineJson = machine;
+  request.keys = keys;
+  request.workDir = options.workDir;
+  request.stateDir = options.stateDir;
+  return testing_support::RunProgram(request);
 }
 
 // The host file a DOS name on drive C became (DOS names ignore case).

@@ -60,13 +60,13 @@ struct RunOptions {
 
 inline RunResult RunParvolin(const MachineSpec& machine, const std::string& keys,
                              const RunOptions& options = {}) {
-  RunSpec spec;
-  spec.args = options.args;
-  spec.machineJson = MachineJson(machine);
-  spec.keys = keys;
-  spec.stateDir = options.stateDir;
-  spec.workDir = options.workDir;
-  return testing_support::RunProgram(spec);
+  RunSpec request;
+  request.args = options.args;
+  request.machineJson = MachineJson(machine);
+  request.keys = keys;
+  request.stateDir = options.stateDir;
+  request.workDir = options.workDir;
+  return testing_support::RunProgram(request);
 }
 
 // From the main menu (on its first item) into the Run Diagnostics Menu, and

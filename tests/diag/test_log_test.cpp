@@ -274,13 +274,13 @@ TEST(TestLog, RunWithoutPciBiosKeepsStepsZeroAndOne) {
   RunOptions options;
   options.args = {"/T"};
   options.workDir = testing_support::MakeTempDir("diag-log");
-  RunSpec spec;
-  spec.args = options.args;
-  spec.workDir = options.workDir;
-  spec.machineJson =
+  RunSpec request;
+  request.args = options.args;
+  request.workDir = options.workDir;
+  request.machineJson =
       "{\"pci_bios\": {\"present\": false}, \"drives\": {\"C\": \"@WORK@\"}, \"boards\": []}";
-  spec.keys = "Space";
-  const RunResult run = testing_support::RunProgram(spec);
+  request.keys = "Space";
+  const RunResult run = testing_support::RunProgram(request);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string log = ReadFile(options.workDir + "/K731LOG");
   const std::string tail = "\r\n" + kEndLine + "\r\n\r\n\r\n" +

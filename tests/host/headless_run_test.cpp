@@ -27,9 +27,9 @@ bool SameScreens(const testing_support::RunResult& a, const testing_support::Run
 }
 
 TEST(HeadlessRunTest, AUsedUpScriptEndsWithAnEndDumpAndStatus124) {
-  RunSpec spec;
-  spec.keys = "snap:first";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.keys = "snap:first";
+  const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 124);
   ASSERT_FALSE(result.dumps.empty());
   EXPECT_EQ(result.dumps.front().name, "first");
@@ -38,9 +38,9 @@ TEST(HeadlessRunTest, AUsedUpScriptEndsWithAnEndDumpAndStatus124) {
 }
 
 TEST(HeadlessRunTest, AnUnknownTokenStopsBeforeAnythingRuns) {
-  RunSpec spec;
-  spec.keys = "Space\n  Spcae";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.keys = "Space\n  Spcae";
+  const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_TRUE(result.dumps.empty());
   EXPECT_TRUE(result.standardOutput.empty());
@@ -49,10 +49,10 @@ TEST(HeadlessRunTest, AnUnknownTokenStopsBeforeAnythingRuns) {
 }
 
 TEST(HeadlessRunTest, ABadDescriptionIsOneLineAndStatus2BeforeAnythingIsDrawn) {
-  RunSpec spec;
-  spec.machineJson = R"({"video_mode": 3, "floppy": true})";
-  spec.keys = "Space";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.machineJson = R"({"video_mode": 3, "floppy": true})";
+  request.keys = "Space";
+  const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_TRUE(result.dumps.empty());
   EXPECT_NE(result.standardError.find("machine.json: floppy: unknown key\n"), std::string::npos)
@@ -61,19 +61,19 @@ TEST(HeadlessRunTest, ABadDescriptionIsOneLineAndStatus2BeforeAnythingIsDrawn) {
 }
 
 TEST(HeadlessRunTest, TheSameScriptGivesTheSameScreens) {
-  RunSpec spec;
-  spec.keys = "wait:0.3 snap:a wait:1 snap:b Space snap:c Down Down snap:d";
-  const auto first = RunProgram(spec);
-  const auto second = RunProgram(spec);
+  RunSpec request;
+  request.keys = "wait:0.3 snap:a wait:1 snap:b Space snap:c Down Down snap:d";
+  const auto first = RunProgram(request);
+  const auto second = RunProgram(request);
   ASSERT_GE(first.dumps.size(), 4u);
   EXPECT_TRUE(SameScreens(first, second));
 }
 
 TEST(HeadlessRunTest, AProgramThatEndsByItselfLeavesAnExitDump) {
-  RunSpec spec;
-  spec.args = {"/?"};
-  spec.keys = "";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.args = {"/?"};
+  request.keys = "";
+  const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 0);
   ASSERT_EQ(result.dumps.size(), 1u);
   EXPECT_EQ(result.dumps[0].name, "exit");
@@ -85,10 +85,10 @@ TEST(HeadlessRunTest, ASecondProgramOnTheSameStateIsRefused) {
   const int fd = open((state + "/lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-  RunSpec spec;
-  spec.stateDir = state;
-  spec.keys = "Space";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.stateDir = state;
+  request.keys = "Space";
+  const auto result = RunProgram(request);
   close(fd);
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_TRUE(result.dumps.empty());
@@ -98,11 +98,11 @@ TEST(HeadlessRunTest, ASecondProgramOnTheSameStateIsRefused) {
 
 TEST(HeadlessRunTest, ParvosetRunsParvolinOnTheSameMachineAndScript) {
   const std::string log = testing_support::MakeTempDir("log") + "/commands.txt";
-  RunSpec spec;
-  spec.program = "parvoset";
-  spec.env = {{"PARVO_COMMANDS", log}};
-  spec.keys = "snap:installer Enter snap:setup Esc snap:back";
-  const auto result = RunProgram(spec);
+  RunSpec request;
+  request.program = "parvoset";
+  request.env = {{"PARVO_COMMANDS", log}};
+  request.keys = "snap:installer Enter snap:setup Esc snap:back";
+  const auto result = RunProgram(request);
   EXPECT_EQ(testing_support::ReadFile(log), "Parvolin X\n");
   ASSERT_TRUE(result.HasScreen("setup"));
   ASSERT_TRUE(result.HasScreen("back"));

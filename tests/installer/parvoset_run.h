@@ -28,17 +28,17 @@ class ParvosetRun : public ::testing::Test {
   }
 
   RunResult Run(const std::string& keys) {
-    testing_support::RunSpec spec;
-    spec.program = "parvoset";
-    spec.machineJson = R"({
+    testing_support::RunSpec request;
+    request.program = "parvoset";
+    request.machineJson = R"({
       "drives": {"A": "@WORK@/A", "C": "@WORK@/C"},
       "cwd": "A:\\",
       "env": {"COMSPEC": "C:\\COMMAND.COM", "PATH": "C:\\"},
       "boards": [{"io_base": "0x6100", "irq": 11}])" + machineExtra + "}";
-    spec.keys = keys;
-    spec.workDir = work;
-    spec.env = {{"PARVO_COMMANDS", work + "/commands.log"}};
-    return testing_support::RunProgram(spec);
+    request.keys = keys;
+    request.workDir = work;
+    request.env = {{"PARVO_COMMANDS", work + "/commands.log"}};
+    return testing_support::RunProgram(request);
   }
 
   void PutA(const std::string& path, const std::string& text) {

@@ -144,20 +144,20 @@ std::vector<ScreenDump> ParseDumps(const std::string& text) {
   return dumps;
 }
 
-RunResult RunProgram(const RunSpec& spec) {
+RunResult RunProgram(const RunSpec& request) {
   RunResult result;
   const std::string runDir = MakeTempDir("run");
-  result.workDir = spec.workDir.empty() ? runDir + "/work" : spec.workDir;
+  result.workDir = request.workDir.empty() ? runDir + "/work" : request.workDir;
   fs::create_directories(result.workDir);
-  result.stateDir = spec.stateDir.empty() ? runDir + "/state" : spec.stateDir;
+  result.stateDir = request.stateDir.empty() ? runDir + "/state" : request.stateDir;
   const std::string keysPath = runDir + "/keys.txt";
   const std::string screenPath = runDir + "/screen.txt";
   const std::string outPath = runDir + "/stdout";
   const std::string errPath = runDir + "/stderr";
-  WriteFile(keysPath, spec.keys);
+  WriteFile(keysPath, request.keys);
   std::string machinePath;
-  if (!spec.machineJson.empty()) {
-    std::string json = spec.machineJson;
+  if (!request.machineJson.empty()) {
+    std::string json = request.machineJson;
     for (size_t at; (at = json.find("@WORK@")) != std::string::npos;) {
       json.replace(at, 6, result.workDir);
     }
@@ -165,9 +165,9 @@ RunResult RunProgram(const RunSpec& spec) {
     WriteFile(machinePath, json);
   }
 
-  const std::string binary = BinDir() + "/" + spec.program;
+  const std::string binary = BinDir() + "/" + request.program;
   std::vector<std::string> argStrings{binary};
-  argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+  argStrings.insert(argStrings.end(), request.args.begin(), request.args.end());
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -185,7 +185,7 @@ RunResult RunProgram(const RunSpec& spec) {
     } else {
       setenv("PARVO_MACHINE", machinePath.c_str(), 1);
     }
-    for (const auto& [k, v] : spec.env) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : request.env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -193,14 +193,14 @@ RunResult RunProgram(const RunSpec& spec) {
     _exit(127);
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeoutSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.timeoutSeconds);
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      ADD_FAILURE() << spec.program << " did not end within " << spec.timeoutSeconds << " s";
+      ADD_FAILURE() << request.program << " did not end within " << request.timeoutSeconds << " s";
       break;
     }
     usleep(2000);

@@ -59,7 +59,7 @@ std::string ReadFile(const std::string& path);
 
 // Runs the program. "@WORK@" in machineJson is replaced by the run's work
 // folder before the run, so a description can map drives there.
-RunResult RunProgram(const RunSpec& spec);
+RunResult RunProgram(const RunSpec& request);
 
 // Parses a dump file's text.
 std::vector<ScreenDump> ParseDumps(const std::string& text);
