@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "installer/dos_path.h"
 #include "installer/environment_table.h"
 #include "installer/file_copy.h"
 #include "installer/keys.h"
@@ -16,7 +17,7 @@ namespace parvoset {
 namespace {
 
 constexpr char kDeviceLinePrefix[] = "Device=";
-constexpr char kDeviceLineSuffix[] = "\\drivers\\Ethernet\\ORVEX\\ORVEX.DOS\n";
+constexpr char kDeviceDriver[] = "drivers\\Ethernet\\ORVEX\\ORVEX.DOS";
 constexpr char kLastDriveLine[] = "LastDrive=Z\n";
 
 // Whether the target is an existing directory. The current directory of
@@ -76,7 +77,10 @@ void InstallProfile(int row) {
     ChangeConfigSys(kLastDriveLine);
   }
   if (configFlag == 1 && env.extra == ExtraSteps::kLanManager) {
-    const std::string line = std::string(kDeviceLinePrefix) + target + kDeviceLineSuffix;
+    // Joined as the driver tree was copied: no doubled backslash after a
+    // target that ends in one.
+    const std::string line =
+        std::string(kDeviceLinePrefix) + JoinDosPath(target, kDeviceDriver) + "\n";
     ChangeConfigSys(line.c_str());
   }
 

@@ -111,9 +111,11 @@ void ChangeAutoexec(const char* target) {
             "Cannot Create AUTOEXEC.BAT !");
     return;
   }
+  // Joined as the batch file was written, so a target typed as "C:\" or
+  // with a closing backslash still names StartNet.bat.
   out.WriteString("Call ");
-  out.WriteString(target);
-  out.WriteString("\\Startnet.Bat\n");
+  out.WriteString(JoinDosPath(target, "Startnet.Bat").c_str());
+  out.WriteString("\n");
   if (existed) {
     DosStream old;
     if (old.Open("C:\\autoexec.old", DosStream::Mode::kRead, true)) {

@@ -243,6 +243,42 @@ TEST_F(ProfileInstall, AnAutoexecThatCannotBeBackedUpIsKept) {
   EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "REM MINE\r\n");
 }
 
+// A target typed with a closing backslash (or the root itself) is named in
+// the start-up files exactly where the files went, with no doubled
+// backslash that DOS would not find.
+struct BackslashTarget {
+  std::string name;
+  std::string keys;      // from the profile list to the completion box
+  std::string file;      // on C:
+  std::string contents;
+  std::string installed; // a file the installation put in the target
+};
+
+void PrintTo(const BackslashTarget& target, std::ostream* out) { *out << target.name; }
+
+class TargetEndingInBackslash : public ProfileInstall,
+                                public ::testing::WithParamInterface<BackslashTarget> {};
+
+TEST_P(TargetEndingInBackslash, IsNamedWithoutADoubledBackslash) {
+  const BackslashTarget& c = GetParam();
+  fs::create_directories(work + "/C/LANMAN.DOS");
+  const RunResult r = Run(kOpenList + c.keys + " snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC(c.file), c.contents);
+  EXPECT_TRUE(ExistsC(c.installed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, TargetEndingInBackslash,
+    ::testing::Values(
+        BackslashTarget{"NetxClientInTheRoot", "Enter Right Right Right " + Repeat("Del", 8) + "Enter Enter",
+                        "AUTOEXEC.BAT", "Call C:\\Startnet.Bat\r\n", "STARTNET.BAT"},
+        BackslashTarget{"LanManagerWithAClosingBackslash",
+                        Repeat("Down", 5) + "Enter " + Repeat("Right", 13) + "\"\\\\\" Enter Enter",
+                        "CONFIG.SYS", "Device=C:\\LANMAN.DOS\\drivers\\Ethernet\\ORVEX\\ORVEX.DOS\r\n",
+                        "LANMAN.DOS/DRIVERS/ETHERNET/ORVEX/ORVEX.DOS"}),
+    [](const ::testing::TestParamInfo<BackslashTarget>& param) { return param.param.name; });
+
 struct ListFault {
   std::string name;
   bool present;
