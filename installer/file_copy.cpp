@@ -45,6 +45,13 @@ void CopyFile(const char* sourceDir, const char* targetDir, const char* name) {
     WarningBox(kFileOpenFail);
     return;
   }
+  // A target typed as the disk's own source directory names the very file
+  // being read: creating it would empty the file, and the copy would
+  // "complete" with nothing in it. It already is where it belongs.
+  if (SameDosFile(sourcePath.c_str(), targetPath.c_str())) {
+    dos.Close(in);
+    return;
+  }
   platform::DosHandle out = 0;
   if (dos.Create(targetPath.c_str(), 0, &out) != platform::kDosOk) {
     dos.Close(in);

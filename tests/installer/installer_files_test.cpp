@@ -110,6 +110,22 @@ TEST_F(DriverCopy, AShortWriteIsNeverPassedOffAsACopy) {
   EXPECT_EQ(keys.keysRead, 1);
 }
 
+// A target that is the source directory itself, however it is spelt,
+// leaves the driver file as it is instead of emptying it.
+class CopyOntoItself : public DriverCopy, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CopyOntoItself, KeepsTheFile) {
+  PutA("SRC/FILE.DOS", "the driver");
+  PutA("OTHER/FILE.DOS", "another");
+  CopyFile("SRC", GetParam(), "FILE.DOS");
+  EXPECT_EQ(testing_support::ReadFile(root + "/A/SRC/FILE.DOS"), "the driver");
+  EXPECT_EQ(keys.keysRead, 0) << "no warning";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, CopyOntoItself,
+                         ::testing::Values("SRC", "A:\\SRC", "a:\\other\\..\\src\\.", "\\SRC\\",
+                                           "A:SRC"));
+
 class StartupFiles : public InProcessMachine {
  protected:
   void SetUp() override {

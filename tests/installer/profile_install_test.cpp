@@ -234,6 +234,18 @@ TEST_F(ProfileInstall, ATargetCannotLeaveItsDrive) {
   EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "OUT"));
 }
 
+// The disk's own source directory typed as the target: the driver file is
+// not emptied by being copied onto itself.
+TEST_F(ProfileInstall, ATargetThatIsTheSourceKeepsTheDriverFiles) {
+  const std::string driver = ReadA("NWSERVER/311/MALTUR.LAN");
+  const RunResult r = Run(kOpenList + "Down Down Enter " + Repeat("Del", 9) +
+                          "\"A:\\NWSERVER\\311\" Enter snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_FALSE(driver.empty());
+  EXPECT_EQ(ReadA("NWSERVER/311/MALTUR.LAN"), driver);
+  EXPECT_EQ(ReadA("NWSERVER/311/NW311.TXT"), ReadA("TXT/NETWARE/NW311.TXT"));
+}
+
 TEST_F(ProfileInstall, AnAutoexecThatCannotBeBackedUpIsKept) {
   PutC("AUTOEXEC.BAT", "REM MINE\r\n");
   fs::create_directories(work + "/C/AUTOEXEC.OLD");
