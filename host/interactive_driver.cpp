@@ -12,7 +12,7 @@ constexpr int kLongestSleepMs = 250;
 }  // namespace
 
 InteractiveDriver::InteractiveDriver(vpc::Machine& machine, Terminal& terminal)
-    : machine_(machine), terminal_(terminal) {
+    : machine_(machine), terminal_(terminal), bellsSounded_(machine.BellsRung()) {
   Resync();
 }
 
@@ -52,6 +52,13 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
 
 void InteractiveDriver::Present() {
   terminal_.Present(machine_.Screen(), machine_.Monochrome(), machine_.Cursor());
+  // A DOS console sounds a bell the moment it is written; standard output
+  // itself is kept for the shell until the terminal is given back.
+  const uint64_t bells = machine_.BellsRung();
+  if (bells != bellsSounded_) {
+    bellsSounded_ = bells;
+    terminal_.Bell();
+  }
   lastPresent_ = HostClock::now();
 }
 

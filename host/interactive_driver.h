@@ -38,6 +38,7 @@ class InteractiveDriver : public vpc::MachineDriver {
   Terminal& terminal_;
   HostClock::time_point origin_;  // host time of virtual time 0
   HostClock::time_point lastPresent_{};
+  uint64_t bellsSounded_ = 0;
   HostClock::time_point lastInput_{};
 };
 

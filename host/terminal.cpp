@@ -309,6 +309,11 @@ void Terminal::Present(const uint8_t* cells, bool monochrome,
   s.view.Present(cells, monochrome, cursor);
 }
 
+void Terminal::Bell() {
+  State& s = *state_;
+  if (s.open && !s.suspended) beep();
+}
+
 void Terminal::Invalidate() {
   State& s = *state_;
   if (s.open) s.view.Invalidate();

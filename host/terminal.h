@@ -32,6 +32,8 @@ class Terminal {
                const platform::CursorState& cursor);
   // Forces the next Present to redraw everything (after Resume).
   void Invalidate();
+  // Sounds the terminal's bell (or flashes it where it has none).
+  void Bell();
 
   // Waits up to timeoutMs (0: does not wait; negative: until a key comes)
   // for terminal input, decodes it and returns the number of keys stored in

@@ -87,3 +87,16 @@ TEST(VideoTest, TheCursorShapeIsKeptAsSet) {
 }
 
 }  // namespace
+
+// A front end sounds the console's bells as they come, whichever way the
+// program wrote them; standard output keeps its bytes for the shell.
+TEST(VideoTest, BellsWrittenToTheConsoleAreCounted) {
+  auto machine = vpc_test::MakeMachine();
+  const platform::Services services = machine->Services();
+  services.process->WriteStandardOutput("\a\a\a Can't open log file !", 25);
+  services.console->DirectOutput(0x07);
+  services.console->DirectOutput('A');
+  EXPECT_EQ(machine->BellsRung(), 4u);
+  EXPECT_EQ(machine->StandardOutput(), "\a\a\a Can't open log file !");
+  EXPECT_EQ(CharAt(machine->Screen(), 0, 0), 'A') << "the bell takes no cell";
+}

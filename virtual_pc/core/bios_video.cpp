@@ -107,7 +107,8 @@ void BiosVideo::Teletype(uint8_t character) {
   if (column >= kColumns) column = kColumns - 1;
   bool newLine = false;
   switch (character) {
-    case 0x07:  // bell: no visible effect
+    case 0x07:  // bell: sounds, nothing on the screen
+      ++bellsRung_;
       return;
     case 0x08:
       if (column > 0) --column;

@@ -28,6 +28,8 @@ class BiosVideo : public platform::Video, public SnapshotPart {
 
   // Teletype output at the cursor of page 0 (the console's way of writing).
   void Teletype(uint8_t character);
+  // Bell characters the console has been given so far.
+  uint64_t BellsRung() const { return bellsRung_; }
 
   // platform::Video
   uint8_t* TextMemory(uint16_t segment) override;
@@ -46,6 +48,7 @@ class BiosVideo : public platform::Video, public SnapshotPart {
   void RestoreFrom(const Snapshot& snapshot) override;
 
  private:
+  uint64_t bellsRung_ = 0;
   int PageCount() const { return Monochrome() ? 1 : 8; }
   uint8_t* PageMemory(uint8_t page);
   void WriteCells(uint8_t page, uint8_t character, const uint8_t* attribute,

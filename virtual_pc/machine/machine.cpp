@@ -1,6 +1,7 @@
 // Assembles a virtual PC: buses, the two 8259s, keyboard controller, port
 // 61h, video, PCI BIOS, DOS and the boards of the description, and the BIOS
 // and DOS services the programs call.
+#include <algorithm>
 #include "virtual_pc/machine/machine.h"
 
 #include <array>
@@ -164,6 +165,7 @@ class MachineImpl : public Machine {
   bool OnExternalWire() override { return onWire_; }
 
   const std::string& StandardOutput() override { return standardOutput_; }
+  uint64_t BellsRung() override { return standardOutputBells_ + video_.BellsRung(); }
 
   Snapshot SaveSnapshot() override {
     Snapshot s;
@@ -357,6 +359,7 @@ class MachineImpl : public Machine {
     explicit ProcessService(MachineImpl& m) : m_(m) {}
     void WriteStandardOutput(const char* data, size_t size) override {
       m_.standardOutput_.append(data, size);
+      m_.standardOutputBells_ += static_cast<uint64_t>(std::count(data, data + size, '\a'));
     }
     [[noreturn]] void Exit(uint8_t status) override { throw ProcessExit{status}; }
    private:
@@ -396,6 +399,7 @@ class MachineImpl : public Machine {
   bool idle_ = false;
   uint64_t portAccesses_ = 0;
   std::string standardOutput_;
+  uint64_t standardOutputBells_ = 0;
 
   MachineDriver* driver_ = nullptr;
   platform::Commands* commands_ = nullptr;

@@ -105,6 +105,9 @@ class Machine {
 
   // Everything the program wrote to standard output, byte for byte.
   virtual const std::string& StandardOutput() = 0;
+  // Bell characters sent to the console so far (standard output and DOS
+  // console output), so a front end can sound them as they come.
+  virtual uint64_t BellsRung() = 0;
 
   // The power-on state handed to a child program and back.
   virtual Snapshot SaveSnapshot() = 0;
