@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/screen_checks.h"
 
 namespace diag_tests {
 
@@ -106,16 +107,7 @@ inline std::array<TestCounts, 5> ScreenCounts(const ScreenDump& s) {
   return counts;
 }
 
-inline ::testing::AssertionResult AttrsAre(const ScreenDump& s, int row, int left, int right,
-                                           uint8_t attribute) {
-  for (int column = left; column <= right; ++column) {
-    if (s.Attr(row, column) != attribute) {
-      return ::testing::AssertionFailure() << "cell " << row << "," << column << " has "
-                                           << std::hex << int(s.Attr(row, column));
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using testing_support::AttrsAre;
 
 // The frame corners and the title of a framed window as the user sees them.
 inline ::testing::AssertionResult FramedWindow(const ScreenDump& s, int top, int left,

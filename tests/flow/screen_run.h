@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/screen_checks.h"
 
 namespace flow_screens {
 
@@ -70,16 +71,6 @@ inline ::testing::AssertionResult Blank(const ScreenDump& s) {
   return Filled(s, 0, 0, 24, 79, 0x20, 0x07);
 }
 
-// Attribute of every cell of a row segment.
-inline ::testing::AssertionResult AttrsAre(const ScreenDump& s, int row, int left, int right,
-                                           uint8_t attribute) {
-  for (int column = left; column <= right; ++column) {
-    if (s.Attr(row, column) != attribute) {
-      return ::testing::AssertionFailure() << "cell " << row << "," << column << " has "
-                                           << std::hex << int(s.Attr(row, column));
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using testing_support::AttrsAre;
 
 }  // namespace flow_screens
