@@ -49,3 +49,32 @@ TEST(TimerTest, Port61hToggleLetsIoDelayPassTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop that waits a few ticks and then asks once whether a key is waiting
+// (the intro screen does) keeps its pace of 13 ticks per 12-tick wait: the
+// single keyboard check and the next wait's first tick read are work, not
+// waiting. Waits that keep alternating without a port access still let time
+// run on, or such a loop would never end.
+TEST(TimerTest, OnlyARepeatedWaitLetsTimeJump) {
+  auto machine = vpc_test::MakeMachine();
+  machine->Bind();
+  const platform::Services s = machine->Services();
+  const vpc::Nanoseconds start = machine->GetClock().Now();
+  for (int frame = 0; frame < 3; ++frame) {
+    platform::WaitTicks(12);
+    (void)s.keyboard->KeyAvailable(nullptr);
+  }
+  EXPECT_EQ(machine->TickCount(), 3u * 13u);
+  EXPECT_LT(machine->GetClock().Now() - start, 3 * 13 * 54925493ull + vpc::kMillisecond);
+
+  const uint32_t before = machine->TickCount();
+  for (int i = 0; i < 40; ++i) {
+    (void)s.keyboard->KeyAvailable(nullptr);
+    (void)s.timer->GetTickCount();
+  }
+  EXPECT_GT(machine->TickCount(), before) << "alternating waits still pass time";
+}
+
+}  // namespace

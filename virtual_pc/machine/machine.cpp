@@ -209,6 +209,7 @@ class MachineImpl : public Machine {
 
   void BeforePortAccess() {
     idle_ = false;
+    alternations_ = 0;
     clock_.Advance(kPortAccessTime);
     if (++portAccesses_ % kPortPacing == 0 && driver_ != nullptr) driver_->AtPortPacing();
   }
@@ -228,8 +229,15 @@ class MachineImpl : public Machine {
   }
 
   void Wait(WaitKind kind) {
-    const bool idle = idle_;
+    // Only waiting: the same wait again with no port access since the last
+    // one. A program that checks the keyboard once between two tick waits
+    // is still at work (it must not lose a tick there); one that keeps
+    // alternating between waits is waiting too.
+    alternations_ = kind == lastWaitKind_ ? 0 : alternations_ + 1;
+    const bool idle =
+        idle_ && (kind == lastWaitKind_ || alternations_ > kAlternatingWaits);
     idle_ = true;
+    lastWaitKind_ = kind;
     if (driver_ != nullptr) {
       driver_->AtWait(kind, idle);
     } else if (idle) {
@@ -397,6 +405,11 @@ class MachineImpl : public Machine {
   uint32_t tickStart_;
   bool onWire_ = false;
   bool idle_ = false;
+  // Waits in a row each of another kind than the one before, with no port
+  // access: past this many the program counts as only waiting.
+  static constexpr unsigned kAlternatingWaits = 8;
+  unsigned alternations_ = 0;
+  WaitKind lastWaitKind_ = WaitKind::kKeyboardPoll;
   uint64_t portAccesses_ = 0;
   std::string standardOutput_;
   uint64_t standardOutputBells_ = 0;
