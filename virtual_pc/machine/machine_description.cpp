@@ -128,6 +128,14 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
       } else if (key == "size") {
         range.size = static_cast<uint32_t>(check.Number(item, where + ".size", 1, 0xFF00));
         haveSize = true;
+      } else if (key == "values") {
+        const std::string values = where + ".values";
+        check.Array(item, values);
+        if (item.empty()) check.Fail(values, "must hold at least one value");
+        for (size_t v = 0; v < item.size(); ++v) {
+          range.values.push_back(static_cast<uint8_t>(
+              check.Number(item[v], values + "[" + std::to_string(v) + "]", 0, 0xFF)));
+        }
       } else {
         check.Fail(where + "." + key, "unknown key");
       }
@@ -140,6 +148,10 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
     if (range.base < 0x100) {
       // 8259s, keyboard controller, port 61h...: no card can answer there.
       check.Fail(where + ".base", "ports below 0x100 belong to the system board");
+    }
+    if (range.values.size() > range.size) {
+      check.Fail(where + ".values", std::to_string(range.values.size()) + " values for " +
+                                        std::to_string(range.size) + " ports");
     }
     d.ioDevices.push_back(range);
   }

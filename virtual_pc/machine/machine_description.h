@@ -14,6 +14,9 @@ namespace vpc {
 struct PortRange {
   uint16_t base = 0;
   uint32_t size = 0;
+  // What the ports read, repeated over the range; empty: the machine's own
+  // rule (PortRangeDevice::DefaultValue).
+  std::vector<uint8_t> values;
 };
 
 struct MachineDescription {
