@@ -46,6 +46,7 @@ class DosSession : public CommandHost {
   MachineSource source_;
   std::unique_ptr<vpc::Machine> machine_;
   bool scripted_ = false;
+  bool withoutTerminal_ = false;  // headless: no terminal and no key script
   std::optional<ScreenDumpFile> dumps_;
   std::unique_ptr<ScriptedDriver> scriptedDriver_;
   Terminal terminal_;
