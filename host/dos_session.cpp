@@ -188,6 +188,21 @@ bool DosSession::SetUp(int* status) {
       Complain(std::string(screenPath) + ": cannot be written");
       return false;
     }
+    if (const char* shots = std::getenv("PARVO_SHOTS"); shots != nullptr && *shots != '\0') {
+      for (const ScriptItem& item : script) {
+        if (item.kind == ScriptItem::Kind::kSnap && !ScreenShots::UsableName(item.name)) {
+          Complain(std::string(keysPath) + ": snap:" + item.name +
+                   " cannot name a picture (PARVO_SHOTS)");
+          return false;
+        }
+      }
+      std::string shotsProblem;
+      if (!shots_.Open(shots, &shotsProblem)) {
+        Complain(shotsProblem);
+        return false;
+      }
+      dumps_->AlsoAsPictures(&shots_, self_);
+    }
     const ScriptedDriver::Position start =
         inherited_ ? inherited_->script : ScriptedDriver::Position{};
     scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
@@ -236,7 +251,7 @@ int DosSession::RunEntry() {
   if (end == ChildEnd::kExited) {
     // The run ends with the program that started it; a child's end is only a
     // step of the run.
-    if (scripted_ && !inherited_) dumps_->Write("exit", machine_->Screen());
+    if (scripted_ && !inherited_) dumps_->Write("exit", machine_->Screen(), machine_->Monochrome());
     if (interactiveDriver_ && terminal_.IsOpen()) interactiveDriver_->Present();
   }
   terminal_.Close();
