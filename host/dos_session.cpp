@@ -154,6 +154,13 @@ bool DosSession::SetUp(int* status) {
   // runs, and a program that comes to wait for a key ends as a used-up
   // script does.
   withoutTerminal_ = !scripted_ && !terminal_.Find();
+  if (!scripted_ && !withoutTerminal_) {
+    std::string typeProblem;
+    if (!terminal_.TypeKnown(&typeProblem)) {
+      Complain(typeProblem + " (set PARVO_KEYS for a headless run)");
+      return false;
+    }
+  }
   std::vector<ScriptItem> script;
   if (scripted_) {
     std::string text;

@@ -269,6 +269,25 @@ bool Terminal::State::Find() {
 
 bool Terminal::Find() { return state_->Find(); }
 
+bool Terminal::TypeKnown(std::string* problem) {
+  State& s = *state_;
+  if (!s.Find()) {
+    *problem = "there is no terminal";
+    return false;
+  }
+  if (s.open) return true;
+  int error = 0;
+  if (setupterm(nullptr, s.outFd, &error) != OK) {
+    const char* type = std::getenv("TERM");
+    *problem = type != nullptr && *type != '\0'
+                   ? std::string("the terminal type \"") + type + "\" is not known"
+                   : std::string("TERM is not set");
+    return false;
+  }
+  del_curterm(cur_term);
+  return true;
+}
+
 bool Terminal::IsOpen() const { return state_->open; }
 
 int Terminal::OwnDescriptor() const { return state_->ownTty; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/terminal_keys.h"
 #include "platform/video.h"
@@ -22,6 +23,9 @@ class Terminal {
   // there. False when the process has no terminal at all (started from cron,
   // a service, a CI job). Nothing is sent to the terminal.
   bool Find();
+  // Whether curses knows the terminal's type (TERM), checked before the
+  // program runs; false with a one-line *problem. Sends nothing.
+  bool TypeKnown(std::string* problem);
   // Takes over the terminal Find chose (ncurses, wide characters). Installs
   // handlers so that the terminal is restored on every way out, signals and
   // crashes too. Returns false when there is no terminal.

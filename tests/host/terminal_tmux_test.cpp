@@ -679,5 +679,21 @@ TEST_F(TerminalInTmux, TheUsageGoesToTheFileAndTheTerminalIsLeftAlone) {
   EXPECT_EQ(pane.Row(0).substr(0, 20), std::u32string(20, U' ')) << "something was drawn";
 }
 
+// A terminal whose type curses does not know is refused before anything
+// runs, as a bad description is.
+TEST_F(TerminalInTmux, AnUnknownTerminalTypeIsRefusedBeforeTheRun) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' TERM=no-such-terminal '" + program +
+                            "' 2> err.txt"});
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.ExitStatus(), 2);
+  EXPECT_EQ(pane.File("err.txt"),
+            "parvolin: the terminal type \"no-such-terminal\" is not known (set PARVO_KEYS for a "
+            "headless run)\n");
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+}
+
 }  // namespace
 }  // namespace host
