@@ -1,6 +1,7 @@
 #include "host/interactive_driver.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace host {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
 constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
 constexpr int kLongestSleepMs = 250;
+constexpr int kScreenCells = 80 * 25;
 
 }  // namespace
 
@@ -41,7 +43,14 @@ void InteractiveDriver::FollowHostClock() {
   }
 }
 
+void InteractiveDriver::TakeTerminal() {
+  if (terminal_.IsOpen()) return;
+  if (!terminal_.Open()) throw std::runtime_error("the terminal cannot be taken over");
+  terminal_.Invalidate();
+}
+
 void InteractiveDriver::TakeKeys(int timeoutMs) {
+  TakeTerminal();
   PcKey keys[32];
   bool powerOff = false;
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
@@ -51,6 +60,7 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
 }
 
 void InteractiveDriver::Present() {
+  TakeTerminal();
   terminal_.Present(machine_.Screen(), machine_.Monochrome(), machine_.Cursor());
   // A DOS console sounds a bell the moment it is written; standard output
   // itself is kept for the shell until the terminal is given back.
@@ -91,8 +101,19 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   FollowHostClock();
 }
 
+bool InteractiveDriver::ScreenTouched() const {
+  const uint8_t* cells = machine_.Screen();
+  for (int i = 0; i < kScreenCells; ++i) {
+    if (cells[2 * i] != ' ' || cells[2 * i + 1] != 0x07) return true;
+  }
+  return false;
+}
+
 void InteractiveDriver::AtPortPacing() {
   FollowHostClock();
+  // Work before anything was drawn (the usage text, the test log's port
+  // map) needs no terminal yet.
+  if (!terminal_.IsOpen() && !ScreenTouched()) return;
   if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
   PresentIfDue(false);
 }

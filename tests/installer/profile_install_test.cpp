@@ -194,6 +194,22 @@ TEST_F(ProfileInstall, VlmClientWithoutConfigSysStillGetsItsLine) {
   EXPECT_EQ(ReadC("CONFIG.SYS"), "LastDrive=Z\r\n");
 }
 
+// A NUL byte inside a line is kept with the rest of its line and its line
+// feed; the next line stays a line of its own.
+TEST_F(ProfileInstall, NulBytesInTheOldLinesAreKept) {
+  using namespace std::string_literals;
+  const std::string autoexec = "REM A\0B\r\nPATH C:\\DOS\r\n"s;
+  const std::string config = "FILES=30\0X\r\nBUFFERS=20\r\n\0\r\n"s;
+  PutC("AUTOEXEC.BAT", autoexec);
+  PutC("CONFIG.SYS", config);
+  const RunResult r = Run(kOpenList + "Down Enter Enter \"y\" \"y\" snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\n" + autoexec);
+  EXPECT_EQ(ReadC("CONFIG.SYS"), config + "\r\nLastDrive=Z\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.OLD"), autoexec);
+  EXPECT_EQ(ReadC("CONFIG.OLD"), config);
+}
+
 TEST_F(ProfileInstall, LanManagerEditsProtocolIniAndAddsTheDevice) {
   const std::string ini =
       "[PROTMAN]\r\n  DRIVERNAME = PROTMAN$\r\n[NETBEUI_XIF]\r\n  DRIVERNAME = netbeui$\r\n"
