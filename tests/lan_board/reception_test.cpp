@@ -72,9 +72,54 @@ TEST_F(TwoStations, FullRingReportsOverwriteAndCountsMissedFrames) {
     Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
     Listen(b());
   }
-  EXPECT_EQ(b().In8(port::kIsr) & 0x10, 0x10) << "OVW";
+  EXPECT_EQ(b().In8(port::kIsr) & 0x90, 0x90) << "OVW and RST";
   EXPECT_EQ(b().In8(0x0F), 1) << "CNTR2";
   EXPECT_EQ(Curr(b()), 0x7E) << "the twelfth frame did not go in";
+}
+
+TEST_F(TwoStations, OverflowRstLastsUntilFramesAreTakenOutAndNeverDrivesTheLine) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  for (int i = 0; i < 12; ++i) {
+    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+    Listen(b());
+  }
+  b().Out8(port::kIsr, 0x7F);
+  EXPECT_EQ(b().In8(port::kIsr), 0x80) << "writing ISR does not clear RST";
+  EXPECT_FALSE(b().irqLines().level[11]) << "RST is not an interrupt";
+  b().Out8(port::kBnry, 0x46);
+  EXPECT_EQ(b().In8(port::kIsr), 0x80) << "BNRY written again: no room made";
+  // The first frame taken out: BNRY behind it.
+  b().Out8(port::kBnry, static_cast<uint8_t>(ReadRingEntry(b(), 0x47).next - 1));
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x91, 0x01) << "the room taken again, no overflow";
+}
+
+TEST_F(TwoStations, OverflowRecoveryRstHoldsWhileStoppedAndClearsOnStart) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  for (int i = 0; i < 12; ++i) {
+    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+    Listen(b());
+  }
+  // Stop, wait for RST, internal loopback, the ring reset, start.
+  b().Out8(port::kCommand, 0x21);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x80);
+  b().Out8(port::kTcr, 0x02);
+  b().Out8(port::kCommand, 0x61);
+  b().Out8(port::kCurr, 0x47);
+  b().Out8(port::kCommand, 0x21);
+  b().Out8(port::kBnry, 0x46);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x80) << "the stopped controller still shows RST";
+  b().Out8(port::kCommand, 0x22);
+  b().Out8(port::kIsr, 0x10);
+  b().Out8(port::kTcr, 0x00);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x90, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+  Listen(b());
+  EXPECT_EQ(ReadRingEntry(b(), 0x47).status, 0x01) << "the ring takes frames again";
 }
 
 TEST_F(TwoStations, TransmitEventsAndTheLineFollowImr) {

@@ -55,6 +55,7 @@ class Nic {
   // Loads the configuration from the EEPROM at once, as at power-up.
   void LoadConfigurationNow();
 
+  // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
   const NicRegisters& Registers() const { return regs_; }
 
@@ -93,6 +94,8 @@ class Nic {
   void Receive(const std::vector<uint8_t>& frame, bool loopback);
   bool AddressAccepted(const uint8_t* destination) const;
   void StoreInRing(const std::vector<uint8_t>& frame, uint8_t status);
+  int FreeRingPages() const;
+  void MoveBoundary(uint8_t bnry);
   void CountTally(int counter);
   bool ReceivingFromWire() const;
   void UpdateWirePolling();
