@@ -144,14 +144,49 @@ TEST_F(TwoStations, ReceiverThatWasStoppedHearsNothingFromThatTime) {
   EXPECT_EQ(Curr(b()), 0x47);
 }
 
-TEST_F(TwoStations, LoopbackFramesStayOnTheBoard) {
-  StartStation(b(), kStationB, 0x10);
-  InitAdapter(a());
-  LoopbackTransmit(a(), {true, false, 0x41, 0x06});  // external loopback
-  LoopbackTransmit(a(), {true, false, 0x41, 0x02});
-  Listen(b());
-  EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0) << "even a promiscuous station saw nothing";
+// Where the loopback transmission's frame goes, by DCR and TCR: back into
+// the receiver only with DCR bit 3 (loopback select) clear and a TCR
+// loopback mode; onto the segment when it passes the transceiver.
+struct LoopbackPathCase {
+  const char* name;
+  uint8_t dcr;
+  uint8_t tcr;
+  bool onSegment;  // a promiscuous station sees it
+  bool loopsBack;  // the FIFO holds the loopback reading, the wire is not heard
+};
+
+class LoopbackPath : public ::testing::TestWithParam<LoopbackPathCase> {};
+
+TEST_P(LoopbackPath, FrameGoesWhereDcrAndTcrSendIt) {
+  const LoopbackPathCase& c = GetParam();
+  const std::string segment = FreshSegment();
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  StartStation(b, kStationB, 0x10);
+  InitAdapter(a);
+  const LoopbackReading r = LoopbackTransmit(a, {true, false, c.dcr, c.tcr});
+  EXPECT_EQ(r.tsr, 0x01);
+  EXPECT_EQ(r.fifo == kExpectedFifo, c.loopsBack);
+  Listen(b);
+  EXPECT_EQ(Curr(b) != 0x47, c.onSegment);
+  // The transmission left A's receiver running: it hears the segment only
+  // outside loopback.
+  Transmit(b, MakeFrame(kTestAddress, kStationB, 64));
+  Listen(a);
+  EXPECT_EQ((a.In8(port::kIsr) & 0x01) != 0, !c.loopsBack);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoopbackPath,
+    ::testing::Values(LoopbackPathCase{"internal", 0x41, 0x02, false, true},
+                      LoopbackPathCase{"encoder", 0x41, 0x04, false, true},
+                      LoopbackPathCase{"external", 0x41, 0x06, false, true},
+                      LoopbackPathCase{"select_off_internal", 0x49, 0x02, true, false},
+                      LoopbackPathCase{"select_off_external", 0x49, 0x06, true, false},
+                      LoopbackPathCase{"normal", 0x49, 0x00, true, false}),
+    [](const ::testing::TestParamInfo<LoopbackPathCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(Segment, StationWhoseProgramEndedIsFoundAgainWhenItComesBack) {
   const std::string segment = FreshSegment();

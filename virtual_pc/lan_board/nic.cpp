@@ -176,7 +176,10 @@ void Nic::WritePage0(uint8_t offset, uint8_t value) {
       regs_.tcr = value & 0x1F;
       UpdateWirePolling();
       break;
-    case 0x0E: regs_.dcr = value & 0x7F; break;
+    case 0x0E:
+      regs_.dcr = value & 0x7F;
+      UpdateWirePolling();
+      break;
     default: regs_.imr = value & 0x7F; break;
   }
 }

@@ -83,6 +83,8 @@ class Nic {
   void AdvanceRemote();
 
   // Transmitter (nic_transmit.cpp).
+  // 0 normal operation, 1 internal, 2 through the encoder/decoder, 3 external.
+  uint8_t LoopbackMode() const;
   void StartTransmission();
   void FinishTransmission();
   vpc::Nanoseconds TransmissionTime() const;

@@ -131,8 +131,7 @@ void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
 }
 
 bool Nic::ReceivingFromWire() const {
-  return w_.wire != nullptr && regs_.started && !resetting_ &&
-         (regs_.tcr & tcr::kLoopbackMask) == 0;
+  return w_.wire != nullptr && regs_.started && !resetting_ && LoopbackMode() == 0;
 }
 
 void Nic::UpdateWirePolling() {

@@ -15,14 +15,20 @@ constexpr vpc::Nanoseconds kJamAttemptBits = kPreambleBits + 32;
 constexpr vpc::Nanoseconds kSlotBits = 512;
 constexpr int kAttempts = 16;
 
-uint8_t LoopbackMode(uint8_t tcr) { return (tcr & tcr::kLoopbackMask) >> 1; }
-
 }  // namespace
+
+uint8_t Nic::LoopbackMode() const {
+  // Loopback needs DCR's loopback select (bit 3 clear) as well as a TCR
+  // loopback mode; with bit 3 set the controller runs normally, whatever
+  // TCR says.
+  if (regs_.dcr & dcr::kNormal) return 0;
+  return (regs_.tcr & tcr::kLoopbackMask) >> 1;
+}
 
 bool Nic::CableInPath() const {
   // Modes 1 and 2 turn round inside the controller and the encoder/decoder;
   // normal operation and mode 3 go through the transceiver onto the cable.
-  const uint8_t mode = LoopbackMode(regs_.tcr);
+  const uint8_t mode = LoopbackMode();
   return mode == 0 || mode == 3;
 }
 
@@ -44,7 +50,7 @@ vpc::Nanoseconds Nic::TransmissionTime() const {
 
 std::vector<uint8_t> Nic::SerializeFrame() const {
   const uint16_t start = static_cast<uint16_t>(regs_.tpsr << 8);
-  const bool halfWords = LoopbackMode(regs_.tcr) != 0 && (regs_.dcr & dcr::kWordWide);
+  const bool halfWords = LoopbackMode() != 0 && (regs_.dcr & dcr::kWordWide);
   std::vector<uint8_t> frame;
   if (halfWords) {
     // In word-wide loopback the serializer takes one byte of each buffer
@@ -91,7 +97,7 @@ void Nic::FinishTransmission() {
     regs_.tsr = tsr::kTransmitted;
     regs_.ncr = 0;
     regs_.isr |= isr::kPacketTransmitted;
-    if (LoopbackMode(regs_.tcr) != 0) {
+    if (LoopbackMode() != 0) {
       Receive(frame, true);
     } else {
       PutOnWire(std::move(frame));
