@@ -151,7 +151,7 @@ struct LoopbackPathCase {
   const char* name;
   uint8_t dcr;
   uint8_t tcr;
-  bool onSegment;  // a promiscuous station sees it
+  uint16_t onSegment;  // byte count a promiscuous station receives; 0: none
   bool loopsBack;  // the FIFO holds the loopback reading, the wire is not heard
 };
 
@@ -168,7 +168,11 @@ TEST_P(LoopbackPath, FrameGoesWhereDcrAndTcrSendIt) {
   EXPECT_EQ(r.tsr, 0x01);
   EXPECT_EQ(r.fifo == kExpectedFifo, c.loopsBack);
   Listen(b);
-  EXPECT_EQ(Curr(b) != 0x47, c.onSegment);
+  EXPECT_EQ(Curr(b) != 0x47, c.onSegment != 0);
+  // In word-wide loopback the serializer took the odd bytes: 256 and the CRC.
+  if (c.onSegment != 0) {
+    EXPECT_EQ(ReadRingEntry(b, 0x47).count, c.onSegment);
+  }
   // The transmission left A's receiver running: it hears the segment only
   // outside loopback.
   Transmit(b, MakeFrame(kTestAddress, kStationB, 64));
@@ -178,12 +182,12 @@ TEST_P(LoopbackPath, FrameGoesWhereDcrAndTcrSendIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LoopbackPath,
-    ::testing::Values(LoopbackPathCase{"internal", 0x41, 0x02, false, true},
-                      LoopbackPathCase{"encoder", 0x41, 0x04, false, true},
-                      LoopbackPathCase{"external", 0x41, 0x06, false, true},
-                      LoopbackPathCase{"select_off_internal", 0x49, 0x02, true, false},
-                      LoopbackPathCase{"select_off_external", 0x49, 0x06, true, false},
-                      LoopbackPathCase{"normal", 0x49, 0x00, true, false}),
+    ::testing::Values(LoopbackPathCase{"internal", 0x41, 0x02, 0, true},
+                      LoopbackPathCase{"encoder", 0x41, 0x04, 0, true},
+                      LoopbackPathCase{"external", 0x41, 0x06, 260, true},
+                      LoopbackPathCase{"select_off_internal", 0x49, 0x02, 516, false},
+                      LoopbackPathCase{"select_off_external", 0x49, 0x06, 516, false},
+                      LoopbackPathCase{"normal", 0x49, 0x00, 516, false}),
     [](const ::testing::TestParamInfo<LoopbackPathCase>& param) {
       return std::string(param.param.name);
     });

@@ -1,6 +1,7 @@
 // The transmitter: TBCR bytes from page TPSR, with the frame check sequence
 // appended unless TCR bit 0 inhibits it, at 10 Mbit/s. In a loopback mode the
-// frame comes back into the receiver; otherwise it goes onto the cable.
+// frame comes back into the receiver; in normal operation and in external
+// loopback it goes onto the cable.
 #include <algorithm>
 
 #include "virtual_pc/lan_board/crc32.h"
@@ -97,11 +98,11 @@ void Nic::FinishTransmission() {
     regs_.tsr = tsr::kTransmitted;
     regs_.ncr = 0;
     regs_.isr |= isr::kPacketTransmitted;
-    if (LoopbackMode() != 0) {
-      Receive(frame, true);
-    } else {
-      PutOnWire(std::move(frame));
-    }
+    const uint8_t mode = LoopbackMode();
+    if (mode != 0) Receive(frame, true);
+    // External loopback turns round behind the transceiver: the frame is on
+    // the cable too.
+    if (mode == 0 || mode == 3) PutOnWire(std::move(frame));
   }
   if (!regs_.started && !resetting_) RaiseReset();
   UpdateInterruptLine();
