@@ -10,6 +10,7 @@
 #include "virtual_pc/core/clock.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/buffer_memory.h"
+#include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic_registers.h"
 #include "virtual_pc/lan_board/state_bytes.h"
@@ -33,6 +34,7 @@ class Nic {
     BufferMemory& memory;
     Eeprom93C46& eeprom;
     Wire* wire;  // null: the cable goes to no segment
+    Capture* capture;  // null: nothing records the cable's frames
     CableState cable;
     BoardFaults faults;
     std::function<void(bool high)> interruptLine;

@@ -135,6 +135,9 @@ bool Nic::ReceivingFromWire() const {
 }
 
 void Nic::UpdateWirePolling() {
+  if (!regs_.started || resetting_ || LoopbackMode() != 0) return;
+  // The receiver is on the cable now: the capture begins, if there is one.
+  if (w_.capture != nullptr) w_.capture->Open();
   if (!ReceivingFromWire() || pollEvent_ != 0) return;
   // Frames that came while the receiver was off were never heard.
   std::vector<uint8_t> stale;
@@ -148,6 +151,7 @@ void Nic::PollWire() {
   if (!ReceivingFromWire()) return;
   std::vector<uint8_t> frame;
   while (w_.wire->Receive(frame)) {
+    if (w_.capture != nullptr) w_.capture->Record(frame);
     // Stations on a virtual segment may leave short frames unpadded; the
     // check sequence the segment does not carry is the sender's own.
     if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);

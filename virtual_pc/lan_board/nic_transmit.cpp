@@ -109,23 +109,31 @@ void Nic::FinishTransmission() {
 }
 
 void Nic::PutOnWire(std::vector<uint8_t> frame) {
-  if (w_.wire == nullptr) return;
-  ++framesOnWire_;
-  const WireFault& fault = w_.faults.wire;
-  if (fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0) return;
   // The segment carries frames without their check sequence. One whose
   // check sequence is wrong is discarded by the segment as a switch
   // discards it, so it never reaches another station.
-  if (frame.size() < 4 || !FrameCheckSequenceValid(frame.data(), frame.size(), false)) return;
+  if (frame.size() < 4) return;
+  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), false);
   frame.resize(frame.size() - 4);
-  if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
-    // A data byte at an even offset goes bad before the check sequence is
-    // formed, so the receiver accepts the frame and only its contents show
-    // the damage.
-    const size_t pairs = (frame.size() - 16) / 2;
-    const size_t offset = 16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
-    frame[offset] ^= 0xFF;
+  const WireFault& fault = w_.faults.wire;
+  bool lost = false;
+  if (w_.wire != nullptr) {
+    ++framesOnWire_;
+    lost = fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0;
+    if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
+      // A data byte at an even offset goes bad before the check sequence is
+      // formed, so the receiver accepts the frame and only its contents
+      // show the damage.
+      const size_t pairs = (frame.size() - 16) / 2;
+      const size_t offset =
+          16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
+      frame[offset] ^= 0xFF;
+    }
   }
+  // The capture sees the frame as it left the board, also when the segment
+  // then discards or loses it.
+  if (w_.capture != nullptr) w_.capture->Record(frame);
+  if (w_.wire == nullptr || lost || !intact) return;
   w_.wire->Send(frame);
 }
 
