@@ -257,22 +257,53 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"promiscuous", 0x10, kOther, false, true}),
     [](const ::testing::TestParamInfo<FilterCase>& param) { return std::string(param.param.name); });
 
-TEST(MulticastHash, SelectsOneFilterBitPerGroupAddress) {
-  // Only the hashed bit lets the group address through.
-  const unsigned bit = lan_board::MulticastHashIndex(kGroup.data());
-  ASSERT_LT(bit, 64u);
+// The filter bit each group address selects, worked out apart from the
+// board's code with zlib's CRC-32 (Python's zlib.crc32: the reflected form,
+// preset to all ones, inverted at the end). The receiver's hash register is
+// that CRC before the final inversion, ~crc32(address), held the other way
+// round (first bit into the top), so its top six bits are the low six bits
+// of ~crc32 in reverse order:
+//   01:00:5E:00:00:01  crc32 264B3A01h  ~ D9B4C5FEh  low bits 111110  -> 011111 = 31
+//   01:00:5E:00:00:FB  crc32 7B232103h  ~ 84DCDEFCh  low bits 111100  -> 001111 = 15
+//   33:33:00:00:00:01  crc32 A2AA2660h  ~ 5D55D99Fh  low bits 011111  -> 111110 = 62
+//   01:80:C2:00:00:00  crc32 173CE419h  ~ E8C31BE6h  low bits 100110  -> 011001 = 25
+//   01:00:00:00:00:00  crc32 7A9E7206h  ~ 85618DF9h  low bits 111001  -> 100111 = 39
+struct HashCase {
+  const char* name;
+  std::array<uint8_t, 6> group;
+  unsigned bit;  // MAR0 bit 0 = 0 ... MAR7 bit 7 = 63
+};
+
+class MulticastHash : public ::testing::TestWithParam<HashCase> {};
+
+TEST_P(MulticastHash, OnlyTheGroupsOwnFilterBitLetsItThrough) {
+  const HashCase& c = GetParam();
   const std::string segment = FreshSegment();
   BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
   BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
-  std::array<uint8_t, 8> mar{};
-  mar[bit >> 3] = static_cast<uint8_t>(1 << (bit & 7));
-  StartStation(b, kStationB, 0x08, mar);
+  std::array<uint8_t, 8> only{};
+  only[c.bit >> 3] = static_cast<uint8_t>(1 << (c.bit & 7));
+  std::array<uint8_t, 8> allBut;
+  for (size_t i = 0; i < 8; ++i) allBut[i] = static_cast<uint8_t>(~only[i]);
+  StartStation(b, kStationB, 0x08, only);
   StartStation(a, kStationA, 0x00);
-  Transmit(a, MakeFrame(kGroup, kStationA, 100));
+  Transmit(a, MakeFrame(c.group, kStationA, 100));
   Listen(b);
-  EXPECT_NE(Curr(b), 0x47);
-  EXPECT_NE(lan_board::MulticastHashIndex(kBroadcast.data()), 64u);
+  EXPECT_EQ(Curr(b), 0x48) << "taken with its own bit alone";
+  StartStation(b, kStationB, 0x08, allBut);
+  Transmit(a, MakeFrame(c.group, kStationA, 100));
+  Listen(b);
+  EXPECT_EQ(Curr(b), 0x47) << "refused with every other bit set";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, MulticastHash,
+    ::testing::Values(HashCase{"ip_all_hosts", {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}, 31},
+                      HashCase{"ip_fb", {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, 15},
+                      HashCase{"ipv6_all_nodes", {0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, 62},
+                      HashCase{"bridges", {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00}, 25},
+                      HashCase{"lowest_group", {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 39}),
+    [](const ::testing::TestParamInfo<HashCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TwoStations, BrokenAddressFilterMissesOwnAddressButNotBroadcast) {
   Build("", R"("faults": {"address_filter": "broken"})");
