@@ -1,6 +1,6 @@
 // Frames between two stations on one segment: the ring and its header, the
-// wrap at PSTOP, the address filter, CRC, overflow, the wire faults, and a
-// receiver that is not running.
+// wrap at PSTOP, the address filter, CRC, overflow and its RST, loopback and
+// the segment, the wire faults, and a receiver that is not running.
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/wire_rig.h"
@@ -60,23 +60,14 @@ TEST_F(TwoStations, FrameCrossingPstopContinuesAtPstart) {
   EXPECT_EQ(e.next, 0x46 + 3) << "7Eh, 7Fh, then 46h-48h";
   EXPECT_EQ(Curr(b()), 0x49);
   // The remote read of the whole frame ran on across the wrap.
+  ASSERT_EQ(e.bytes.size(), 1044u);
   EXPECT_EQ(e.bytes[16], 0x3C);
   EXPECT_EQ(e.bytes[1038], 0x3C);
   EXPECT_TRUE(lan_board::FrameCheckSequenceValid(e.bytes.data(), e.bytes.size(), false));
 }
 
-TEST_F(TwoStations, FullRingReportsOverwriteAndCountsMissedFrames) {
-  StartStation(b(), kStationB, 0x00);
-  StartStation(a(), kStationA, 0x00);
-  for (int i = 0; i < 12; ++i) {
-    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
-    Listen(b());
-  }
-  EXPECT_EQ(b().In8(port::kIsr) & 0x90, 0x90) << "OVW and RST";
-  EXPECT_EQ(b().In8(0x0F), 1) << "CNTR2";
-  EXPECT_EQ(Curr(b()), 0x7E) << "the twelfth frame did not go in";
-}
-
+// The ring's exact boundary is in receiver_rules_test.cpp; here eleven
+// frames of five pages fill the ring from 47h and the twelfth overflows it.
 TEST_F(TwoStations, OverflowRstLastsUntilFramesAreTakenOutAndNeverDrivesTheLine) {
   StartStation(b(), kStationB, 0x00);
   StartStation(a(), kStationA, 0x00);
@@ -84,6 +75,7 @@ TEST_F(TwoStations, OverflowRstLastsUntilFramesAreTakenOutAndNeverDrivesTheLine)
     Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
     Listen(b());
   }
+  ASSERT_EQ(b().In8(port::kIsr) & 0x90, 0x90) << "OVW and RST";
   b().Out8(port::kIsr, 0x7F);
   EXPECT_EQ(b().In8(port::kIsr), 0x80) << "writing ISR does not clear RST";
   EXPECT_FALSE(b().irqLines().level[11]) << "RST is not an interrupt";
@@ -386,6 +378,7 @@ TEST_F(TwoStations, WireDamagesOneEvenOffsetDataByteOfEveryNthFrame) {
     const RingEntry e = ReadRingEntry(b(), page);
     page = e.next;
     EXPECT_EQ(e.status, 0x01) << "received intact: the damage is inside the check sequence";
+    ASSERT_EQ(e.bytes.size(), frame.size() + 4);
     int evenDiffs = 0;
     int otherDiffs = 0;
     for (size_t k = 0; k < frame.size(); ++k) {
