@@ -222,8 +222,15 @@ MachineDescription ParseMachineDescription(const std::string& json, const std::s
       check.Array(value, key);
       for (size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json entry = nlohmann::json::parse(value[i].dump());
-        d.boards.push_back(lan_board::ParseBoardDescription(
-            entry, name + ": boards[" + std::to_string(i) + "]"));
+        const std::string where = "boards[" + std::to_string(i) + "]";
+        auto board = lan_board::ParseBoardDescription(entry, name + ": " + where, baseDirectory);
+        // Two boards writing one capture file would spoil it.
+        for (size_t k = 0; k < d.boards.size(); ++k) {
+          if (!board->capture.empty() && d.boards[k]->capture == board->capture) {
+            check.Fail(where + ".capture", "the same file as boards[" + std::to_string(k) + "]");
+          }
+        }
+        d.boards.push_back(std::move(board));
       }
     } else if (key == "io_devices") {
       ParseIoDevices(check, value, d);

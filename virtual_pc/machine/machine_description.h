@@ -38,7 +38,8 @@ struct MachineDescription {
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 // Parses and checks a description. `name` is what messages call it (its
-// file); relative drive folders count from `baseDirectory`. Throws
+// file); relative drive folders and capture files count from
+// `baseDirectory`. Throws
 // DescriptionError with one line "NAME: KEY: PROBLEM".
 MachineDescription ParseMachineDescription(const std::string& json, const std::string& name,
                                            const std::string& baseDirectory);
