@@ -10,11 +10,12 @@ namespace host {
 // The folder holding driver_disk/ and examples/.
 std::string SharedDataFolder();
 
-// The same for a program in `programFolder`: `installedFolder` is
-// programFolder/../share/parvo; the source tree is used only when
-// programFolder is the build tree's bin folder (`buildBinFolder`).
+// The same for a program in `programFolder`: programFolder/`dataFromBin`
+// (../share/parvo), or the source tree when programFolder is the build
+// tree's bin folder (`buildBinFolder`).
 std::string SharedDataFolderFor(const std::string& programFolder,
                                 const std::string& buildBinFolder,
-                                const std::string& sourceFolder);
+                                const std::string& sourceFolder,
+                                const std::string& dataFromBin);
 
 }  // namespace host
