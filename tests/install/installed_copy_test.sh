@@ -42,6 +42,20 @@ set -e
 [ -f "$scratch/state/drive_a/INSTALL.DOC" ] || fail "drive A has no INSTALL.DOC"
 rm "$prefix/share/parvo/driver_disk/MARKER.TXT"
 
+# PARVO_MACHINE may name an installed example by its name alone: this one
+# has a video mode Parvolin refuses with its fatal message.
+mkdir -p "$prefix/share/parvo/examples"
+echo '{"video_mode": 0}' > "$prefix/share/parvo/examples/parvo-test-mode0.json"
+for name in parvo-test-mode0 parvo-test-mode0.json; do
+  output="$(PARVO_STATE="$scratch/state-$name" PARVO_KEYS=/dev/null PARVO_MACHINE="$name" \
+    "$prefix/bin/parvolin" 2>&1)" || fail "PARVO_MACHINE=$name: $output"
+  case "$output" in
+    *"incorrect video mode"*) ;;
+    *) fail "PARVO_MACHINE=$name did not find the example: $output" ;;
+  esac
+done
+rm "$prefix/share/parvo/examples/parvo-test-mode0.json"
+
 # The screen tests, against the installed programs, side by side.
 run_tests() {
   local program="$1" filter="$2" log="$scratch/$1.log"
