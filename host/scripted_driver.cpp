@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+#include "host/interactive_driver.h"
+
 namespace host {
 namespace {
 constexpr vpc::Nanoseconds kWireStep = 2 * vpc::kMillisecond;
@@ -34,6 +36,13 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       continue;
     }
     if (clock.Now() < position_.due) return false;
+    if (item.kind == ScriptItem::Kind::kPowerOff) {
+      // As the emergency key in the terminal: the PC goes off at once,
+      // whatever the program is doing; the dump shows what it last showed.
+      ++position_.next;
+      dumps_.Write("end", machine_.Screen());
+      throw PoweredOff{};
+    }
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
