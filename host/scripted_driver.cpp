@@ -40,7 +40,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       // As the emergency key in the terminal: the PC goes off at once,
       // whatever the program is doing; the dump shows what it last showed.
       ++position_.next;
-      dumps_.Write("end", machine_.Screen());
+      dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
       throw PoweredOff{};
     }
     if (item.kind == ScriptItem::Kind::kSnap) {
