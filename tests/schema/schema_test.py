@@ -166,9 +166,9 @@ def table():
         return json.load(f)
 
 
-# Every key that holds a number: where it sits in a description, its range,
-# whether the machine's own forms apply (an h suffix, 12 digits) or the
-# boards' (0x only, 16 digits), and a multiple it must be.
+# Every key that holds a number: where it sits in a description, its range
+# and a multiple it must be. Every one takes the same forms (decimal, 0x, an
+# h suffix; 16 digits at most).
 def at(path, value):
     """A description with `value` at `path` and whatever else that key needs."""
     board = {"io_base": 768, "irq": 5}
@@ -202,28 +202,31 @@ def at(path, value):
 
 
 NUMBER_KEYS = [
-    # path, low, high, machine forms, multiple
-    ("video_mode", 0, 0x13, True, 1),
-    ("mechanism", 0, 0xFF, True, 1),
-    ("io_devices.base", 0x100, 0xFFFF, True, 1),
-    ("io_devices.size", 1, 0xFF00, True, 1),
-    ("ticks", 0, 0x1800AF, True, 1),
-    ("io_base", 0, 0xFFFF, False, 32),
-    ("irq", 0, 0xFF, False, 1),
-    ("eeprom", 0, 0xFFFF, False, 1),
-    ("stuck_bit.page", 0, 3, False, 1),
-    ("stuck_bit.offset", 0, 0x0F, False, 1),
-    ("stuck_bit.mask", 0, 0xFF, False, 1),
-    ("ram_bit.address", 0, 0x7FFF, False, 1),
-    ("ram_bit.mask", 0, 0xFF, False, 1),
-    ("wire.drop_every", 0, 0xFFFFFFFF, False, 1),
-    ("wire.damage_every", 0, 0xFFFFFFFF, False, 1),
+    # path, low, high, multiple
+    ("video_mode", 0, 0x13, 1),
+    ("mechanism", 0, 0xFF, 1),
+    ("io_devices.base", 0x100, 0xFFFF, 1),
+    ("io_devices.size", 1, 0xFF00, 1),
+    ("ticks", 0, 0x1800AF, 1),
+    ("io_base", 0, 0xFFFF, 32),
+    ("irq", 0, 0xFF, 1),
+    ("eeprom", 0, 0xFFFF, 1),
+    ("stuck_bit.page", 0, 3, 1),
+    ("stuck_bit.offset", 0, 0x0F, 1),
+    ("stuck_bit.mask", 0, 0xFF, 1),
+    ("ram_bit.address", 0, 0x7FFF, 1),
+    ("ram_bit.mask", 0, 0xFF, 1),
+    ("wire.drop_every", 0, 0xFFFFFFFF, 1),
+    ("wire.damage_every", 0, 0xFFFFFFFF, 1),
 ]
 
 
-def written_forms(number, machine):
+DIGITS = 16
+
+
+def written_forms(number):
     """The ways a user may write `number`, right and wrong."""
-    digits = 12 if machine else 16
+    digits = DIGITS
     forms = [number, float(number), number + 0.5, -number - 1,
              str(number), str(number).zfill(digits), str(number).zfill(digits + 1),
              "%#x" % number, "0X%X" % number, "0x" + ("%x" % number).zfill(digits),
@@ -236,14 +239,14 @@ def written_forms(number, machine):
 
 def number_cases():
     cases = []
-    for path, low, high, machine, multiple in NUMBER_KEYS:
+    for path, low, high, multiple in NUMBER_KEYS:
         numbers = {low, low + 1, high - 1, high, high + 1, (low + high) // 2}
         if low > 0:
             numbers.add(low - 1)
         if multiple > 1:
             numbers |= {multiple, multiple + 1, 0x6100, 0x6110, high - multiple + 1}
         for number in sorted(numbers):
-            for form in written_forms(number, machine):
+            for form in written_forms(number):
                 cases.append(("%s = %r" % (path, form), at(path, form), None))
         for odd in ["", "0x", "h", "x", "-", "0x-1", True, None, [], {}]:
             cases.append(("%s = %r" % (path, odd), at(path, odd), None))

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "io_devices[0].values: 3 values for 2 ports"},
         BadDescription{"DriveLetter", R"({"drives": {"CD": "."}})", "drives.CD: a drive is a letter A-Z"},
         BadDescription{"DriveMissingFolder", R"({"drives": {"D": "/nonexistent/parvo"}})",
-                       "drives.D: \"/nonexistent/parvo\" is not a folder"},
+                       "drives.D: \"/nonexistent/parvo\" does not exist"},
+        BadDescription{"DriveOnAFile", R"({"drives": {"D": "/dev/null"}})",
+                       "drives.D: \"/dev/null\" is not a folder"},
         BadDescription{"CwdType", R"({"cwd": 3})", "cwd: must be a string"},
         BadDescription{"EnvValueType", R"({"env": {"PATH": 1}})", "env.PATH: must be a string"},
         BadDescription{"EnvName", R"({"env": {"A=B": "x"}})",
@@ -194,5 +196,56 @@ TEST(MachineDescriptionTest, ABoardOnASegmentPutsTheMachineOnAnExternalWire) {
   EXPECT_FALSE(alone->OnExternalWire());
   EXPECT_TRUE(wired->OnExternalWire());
 }
+
+}  // namespace
+
+namespace {
+
+// One number rule for every key: the machine's own, io_devices' and each
+// board's take the same forms, with the same limit of digits, and a wrong
+// one is told alike wherever it stands.
+struct NumberForm {
+  const char* json;
+  const char* problem;  // empty: accepted; else the message after "m.json: "
+};
+
+class NumberRuleTest : public ::testing::TestWithParam<NumberForm> {};
+
+TEST_P(NumberRuleTest, HoldsForEveryKey) {
+  const NumberForm& form = GetParam();
+  try {
+    vpc::ParseMachineDescription(form.json, "m.json", "/");
+    EXPECT_STREQ(form.problem, "") << form.json;
+  } catch (const vpc::DescriptionError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("m.json: ") + form.problem) << form.json;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NumberRuleTest,
+    ::testing::Values(
+        // An h suffix at every level.
+        NumberForm{R"({"video_mode": "7h", "ticks": "FFF0h", "pci_bios": {"mechanism": "1H"}})", ""},
+        NumberForm{R"({"io_devices": [{"base": "300h", "size": "20h", "values": ["0FFh"]}]})", ""},
+        NumberForm{R"({"boards": [{"io_base": "6100h", "irq": "0Bh", "eeprom": ["1234h"],
+                       "faults": {"stuck_bit": {"page": "1h", "offset": "0Fh", "mask": "80h"},
+                                  "ram_bit": {"address": "7F00h", "mask": "1h"},
+                                  "wire": {"drop_every": "5h"}}}]})", ""},
+        // Sixteen digits at most, at every level.
+        NumberForm{R"({"video_mode": "0000000000000007"})", ""},
+        NumberForm{R"({"boards": [{"io_base": "0x0000000000006100", "irq": "000000000000000Bh"}]})", ""},
+        NumberForm{R"({"video_mode": "00000000000000007"})",
+                   "video_mode: \"00000000000000007\" is not a number"},
+        NumberForm{R"({"boards": [{"io_base": 768, "irq": "00000000000000011"}]})",
+                   "boards[0]: \"irq\": \"00000000000000011\" is not a number"},
+        // The same words for the same slip.
+        NumberForm{R"({"io_devices": [{"base": "300g", "size": 1}]})",
+                   "io_devices[0].base: \"300g\" is not a number"},
+        NumberForm{R"({"boards": [{"io_base": "6100g", "irq": 11}]})",
+                   "boards[0]: \"io_base\": \"6100g\" is not a number"},
+        NumberForm{R"({"boards": [{"io_base": 768, "irq": "100h"}]})",
+                   "boards[0]: \"irq\": 256 is out of range (0-255)"},
+        NumberForm{R"({"boards": [{"io_base": 768, "irq": 5, "eeprom": [-1]}]})",
+                   "boards[0]: \"eeprom[0]\": must not be negative"}));
 
 }  // namespace

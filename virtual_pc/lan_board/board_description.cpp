@@ -3,14 +3,13 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "virtual_pc/core/description_error.h"
+#include "virtual_pc/core/description_number.h"
 
 namespace lan_board {
 namespace {
@@ -20,45 +19,14 @@ namespace {
   throw vpc::DescriptionError(where + ": \"" + key + "\": " + problem);
 }
 
-// Numbers may be JSON numbers or strings such as "0x6100" or "768".
+// A number by the one rule of every key of the description
+// (description_number.h).
 uint64_t ReadNumber(const nlohmann::json& value, const std::string& where,
                     const std::string& key, uint64_t maximum) {
-  uint64_t number = 0;
-  if (value.is_number_unsigned()) {
-    number = value.get<uint64_t>();
-  } else if (value.is_number_integer()) {
-    const int64_t signedNumber = value.get<int64_t>();
-    if (signedNumber < 0) Fail(where, key, "must not be negative");
-    number = static_cast<uint64_t>(signedNumber);
-  } else if (value.is_number_float()) {
-    // JSON has one kind of number: 3.0 is 3.
-    const double real = value.get<double>();
-    if (real < 0) Fail(where, key, "must not be negative");
-    if (real != std::floor(real)) Fail(where, key, "must be a whole number");
-    if (real > static_cast<double>(maximum)) {
-      Fail(where, key, "is out of range (at most " + std::to_string(maximum) + ")");
-    }
-    number = static_cast<uint64_t>(real);
-  } else if (value.is_string()) {
-    const std::string text = value.get<std::string>();
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > 16) Fail(where, key, "is not a number: \"" + text + "\"");
-    for (char c : digits) {
-      const bool ok = hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
-                          : (c >= '0' && c <= '9');
-      if (!ok) Fail(where, key, "is not a number: \"" + text + "\"");
-    }
-    errno = 0;
-    number = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-    if (errno != 0) Fail(where, key, "is out of range: \"" + text + "\"");
-  } else {
-    Fail(where, key, "must be a number");
-  }
-  if (number > maximum) {
-    Fail(where, key, "is out of range (at most " + std::to_string(maximum) + ")");
-  }
-  return number;
+  std::string problem;
+  const std::optional<uint64_t> number = vpc::ReadDescriptionNumber(value, 0, maximum, &problem);
+  if (!number) Fail(where, key, problem);
+  return *number;
 }
 
 std::string ReadString(const nlohmann::json& value, const std::string& where,

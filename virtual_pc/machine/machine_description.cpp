@@ -1,12 +1,13 @@
 #include "virtual_pc/machine/machine_description.h"
 
 #include <cctype>
-#include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "virtual_pc/core/description_error.h"
+#include "virtual_pc/core/description_number.h"
 
 namespace vpc {
 namespace {
@@ -21,30 +22,12 @@ class Checker {
     throw DescriptionError(name_ + ": " + key + ": " + problem);
   }
 
-  // A number written as a JSON number or as a string ("0x6100", "24832").
+  // A number by the one rule of every key (description_number.h).
   uint64_t Number(const Json& value, const std::string& key, uint64_t low, uint64_t high) const {
-    uint64_t number = 0;
-    if (value.is_number_unsigned()) {
-      number = value.get<uint64_t>();
-    } else if (value.is_number_integer()) {
-      // JSON has one kind of number: -0 is 0, and 3.0 is 3.
-      if (value.get<int64_t>() < 0) Fail(key, "must not be negative");
-      number = static_cast<uint64_t>(value.get<int64_t>());
-    } else if (value.is_number_float()) {
-      const double real = value.get<double>();
-      if (real < 0) Fail(key, "must not be negative");
-      if (real != std::floor(real)) Fail(key, "must be a whole number");
-      if (real > static_cast<double>(high)) Fail(key, "is out of range (" + Range(low, high) + ")");
-      number = static_cast<uint64_t>(real);
-    } else if (value.is_string()) {
-      number = ParseNumberText(value.get<std::string>(), key);
-    } else {
-      Fail(key, "must be a number");
-    }
-    if (number < low || number > high) {
-      Fail(key, std::to_string(number) + " is out of range (" + Range(low, high) + ")");
-    }
-    return number;
+    std::string problem;
+    const std::optional<uint64_t> number = ReadDescriptionNumber(value, low, high, &problem);
+    if (!number) Fail(key, problem);
+    return *number;
   }
 
   bool Bool(const Json& value, const std::string& key) const {
@@ -68,41 +51,6 @@ class Checker {
   const std::string& Name() const { return name_; }
 
  private:
-  uint64_t ParseNumberText(const std::string& text, const std::string& key) const {
-    std::string digits = text;
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-      digits = digits.substr(2);
-      base = 16;
-    } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
-      digits.pop_back();
-      base = 16;
-    }
-    if (digits.empty() || digits.size() > 12) Fail(key, "\"" + text + "\" is not a number");
-    uint64_t number = 0;
-    for (char c : digits) {
-      int d = -1;
-      if (c >= '0' && c <= '9') d = c - '0';
-      if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      if (d < 0) Fail(key, "\"" + text + "\" is not a number");
-      number = number * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-    }
-    return number;
-  }
-
-  static std::string Range(uint64_t low, uint64_t high) {
-    char buffer[64];
-    if (high > 255) {
-      std::snprintf(buffer, sizeof buffer, "0x%llX-0x%llX", static_cast<unsigned long long>(low),
-                    static_cast<unsigned long long>(high));
-    } else {
-      std::snprintf(buffer, sizeof buffer, "%llu-%llu", static_cast<unsigned long long>(low),
-                    static_cast<unsigned long long>(high));
-    }
-    return buffer;
-  }
-
   std::string name_;
 };
 
@@ -182,6 +130,11 @@ void ParseDrives(const Checker& check, const Json& value, const std::string& bas
     std::filesystem::path path(folder);
     if (path.is_relative()) path = std::filesystem::path(baseDirectory) / path;
     std::error_code error;
+    // A missing folder is the usual slip (the description was copied
+    // without it): say so, so that the user knows to make it.
+    if (!std::filesystem::exists(path, error)) {
+      check.Fail(where, "\"" + path.string() + "\" does not exist");
+    }
     if (!std::filesystem::is_directory(path, error)) {
       check.Fail(where, "\"" + path.string() + "\" is not a folder");
     }
