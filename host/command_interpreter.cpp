@@ -71,6 +71,29 @@ uint16_t CommandInterpreter::CheckInterpreter(const char* interpreter) {
   return platform::kDosOk;
 }
 
+std::string CommandInterpreter::Missing(const std::string& interpreter, uint16_t error) const {
+  if (ProgramName(interpreter) != "command" || Lower(interpreter).find(".com") == std::string::npos) {
+    return interpreter + " is not a COMMAND.COM, the one interpreter this virtual PC has";
+  }
+  const bool hasDrive = interpreter.size() >= 2 && interpreter[1] == ':';
+  const std::string drive =
+      hasDrive ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(
+                                    interpreter[0])))) + ":"
+               : std::string("the current drive");
+  if (error == platform::kDosInvalidDrive) return interpreter + ": there is no drive " + drive;
+  std::string where;
+  if (const std::optional<std::string> host = machine_.GetDos().MapToHost(interpreter.c_str())) {
+    where = " (" + *host + ")";
+  }
+  return interpreter + " not found on " + (hasDrive ? "drive " : "") + drive + where;
+}
+
+std::string CommandInterpreter::TakeNotice() {
+  if (notice_.empty() || noticeTaken_) return "";
+  noticeTaken_ = true;
+  return "no command interpreter: " + notice_ + ", so \"" + unranLine_ + "\" did not run";
+}
+
 void CommandInterpreter::Log(const std::string& commandLine) {
   const char* path = std::getenv("PARVO_COMMANDS");
   if (path == nullptr || *path == '\0') return;
@@ -89,9 +112,21 @@ void CommandInterpreter::Say(const char* text) {
 
 uint16_t CommandInterpreter::Execute(const char* interpreter, const char* commandLine,
                                      uint8_t* exitCode) {
-  const uint16_t started = CheckInterpreter(interpreter);
-  if (started != platform::kDosOk) return started;
   const std::string line = commandLine != nullptr ? commandLine : "";
+  const uint16_t started = CheckInterpreter(interpreter);
+  if (started != platform::kDosOk) {
+    // Kept for the end of the run: the program may still find an
+    // interpreter along PATH, and a terminal run's screen is no place for it.
+    if (notice_.empty()) {
+      notice_ = Missing(interpreter != nullptr ? interpreter : "", started);
+      unranLine_ = line;
+    }
+    return started;
+  }
+  if (!noticeTaken_ && line == unranLine_) {
+    notice_.clear();
+    unranLine_.clear();
+  }
   Log(line);
   std::vector<std::string> words = SplitCommandLine(line);
   uint8_t status = 0;

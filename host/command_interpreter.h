@@ -32,13 +32,26 @@ class CommandInterpreter : public platform::Commands {
   uint16_t Execute(const char* interpreter, const char* commandLine,
                    uint8_t* exitCode) override;
 
+  // What the user should hear of the run, once, when it ends: that a command
+  // line could not run because the interpreter it was to run with (the
+  // one COMSPEC names, or the first one tried) is missing. Empty when every
+  // command line ran (a fallback along PATH that worked counts). The DOS
+  // program itself is told only the DOS error, as it would be.
+  std::string TakeNotice();
+
  private:
   uint16_t CheckInterpreter(const char* interpreter);
+  std::string Missing(const std::string& interpreter, uint16_t error) const;
   void Log(const std::string& commandLine);
   void Say(const char* text);
 
   vpc::Machine& machine_;
   CommandHost& host_;
+  // The first command line that found no interpreter, and why, until an
+  // interpreter runs it after all.
+  std::string unranLine_;
+  std::string notice_;
+  bool noticeTaken_ = false;
 };
 
 // "Parvolin  X y" -> {"Parvolin", "X", "y"}.

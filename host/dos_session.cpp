@@ -145,6 +145,8 @@ bool DosSession::SetUp(int* status) {
       Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
       return false;
     }
+    // The user started the parent (Parvoset): its name is the run's.
+    if (!inherited_->startedBy.empty()) self_ = inherited_->startedBy;
   }
 
   const char* keysPath = std::getenv("PARVO_KEYS");
@@ -190,7 +192,8 @@ bool DosSession::SetUp(int* status) {
   if (withoutTerminal_) scripted_ = true;
   if (scripted_) {
     const char* screenPath = std::getenv("PARVO_SCREEN");
-    dumps_.emplace(screenPath != nullptr ? screenPath : "");
+    // The run's own program starts the file afresh; a child goes on with it.
+    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value());
     if (!dumps_->Ok()) {
       Complain(std::string(screenPath) + ": cannot be written");
       return false;
@@ -287,12 +290,14 @@ int DosSession::RunEntry() {
     if (interactiveDriver_ && terminal_.IsOpen()) interactiveDriver_->Present();
   }
   terminal_.Close();
+  if (const std::string notice = interpreter_->TakeNotice(); !notice.empty()) Complain(notice);
   if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
   WriteAll(STDOUT_FILENO, machine_->StandardOutput());
   if (inherited_) {
     // Hand the machine back to the parent as this program left it.
     Handover back;
+    back.startedBy = self_;
     back.source = source_;
     back.snapshot = machine_->SaveSnapshot();
     if (scriptedDriver_) back.script = scriptedDriver_->Where();
@@ -313,6 +318,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   const std::string binary = OwnFolder() + "/" + program;
   if (access(binary.c_str(), X_OK) != 0) return std::nullopt;
   Handover out;
+  out.startedBy = self_;
   out.source = source_;
   out.snapshot = machine_->SaveSnapshot();
   if (scriptedDriver_) out.script = scriptedDriver_->Where();

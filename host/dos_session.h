@@ -39,7 +39,7 @@ class DosSession : public CommandHost {
 
   int argc_;
   char** argv_;
-  std::string self_;  // "parvolin", for messages
+  std::string self_;  // "parvolin", for messages: the program the user started
   ProgramEntry entry_;
   const char* programName_;
 

@@ -15,6 +15,7 @@ std::string HandoverPath(const std::string& stateDirectory) {
 
 void SaveHandover(const std::string& stateDirectory, const Handover& h) {
   nlohmann::json j;
+  j["startedBy"] = h.startedBy;
   j["description"] = h.source.json;
   j["name"] = h.source.name;
   j["base"] = h.source.baseDirectory;
@@ -33,6 +34,7 @@ std::optional<Handover> LoadHandover(const std::string& stateDirectory) {
   try {
     const nlohmann::json j = nlohmann::json::from_cbor(*bytes);
     Handover h;
+    h.startedBy = j.at("startedBy").get<std::string>();
     h.source.json = j.at("description").get<std::string>();
     h.source.name = j.at("name").get<std::string>();
     h.source.baseDirectory = j.at("base").get<std::string>();

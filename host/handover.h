@@ -15,6 +15,9 @@ namespace host {
 enum class ChildEnd { kRunning, kExited, kScriptUsedUp, kPoweredOff };
 
 struct Handover {
+  // The program the user started ("parvoset"): a child's messages carry its
+  // name, as the user knows the run by it.
+  std::string startedBy;
   MachineSource source;
   vpc::Snapshot snapshot;
   ScriptedDriver::Position script;

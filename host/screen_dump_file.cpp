@@ -9,9 +9,10 @@
 
 namespace host {
 
-ScreenDumpFile::ScreenDumpFile(const std::string& path) : path_(path) {
+ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh) : path_(path) {
   if (!path_.empty()) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0),
+               0644);
   }
 }
 

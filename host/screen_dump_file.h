@@ -1,5 +1,7 @@
-// Where a headless run's screen dumps go (PARVO_SCREEN): appended, each dump
-// in one write, so that a parent and the child it started can share it.
+// Where a headless run's screen dumps go (PARVO_SCREEN). A run starts the
+// file afresh, so that a script run again on the same file shows only its
+// own screens; a child program started through the command interpreter
+// appends to its parent's file, each dump in one write.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,8 +12,9 @@ namespace host {
 
 class ScreenDumpFile {
  public:
-  // An empty path discards the dumps.
-  explicit ScreenDumpFile(const std::string& path);
+  // An empty path discards the dumps. `fresh`: empty the file first (the
+  // run's own program), else append (a child of the run).
+  explicit ScreenDumpFile(const std::string& path, bool fresh = false);
   ~ScreenDumpFile();
   ScreenDumpFile(const ScreenDumpFile&) = delete;
   ScreenDumpFile& operator=(const ScreenDumpFile&) = delete;

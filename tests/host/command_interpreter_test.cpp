@@ -89,4 +89,41 @@ TEST_F(CommandInterpreterTest, AnythingElseIsABadCommand) {
   EXPECT_TRUE(host_.children.empty());
 }
 
+// A missing interpreter is said once, at the end of the run, naming what is
+// missing and where; the DOS program gets only its DOS error.
+TEST_F(CommandInterpreterTest, AMissingInterpreterIsSaidOnceWithWhatIsMissing) {
+  struct Case {
+    const char* interpreter;
+    std::string notice;  // after "no command interpreter: "
+  };
+  const std::vector<Case> cases = {
+      {"C:\\TXT\\COMMAND.COM", "C:\\TXT\\COMMAND.COM not found on drive C: (" + folder_ +
+                                     "/TXT/COMMAND.COM)"},
+      {"C:\\DOS\\COMMAND.COM", "C:\\DOS\\COMMAND.COM not found on drive C:"},
+      {"Q:\\COMMAND.COM", "Q:\\COMMAND.COM: there is no drive Q:"},
+      {"C:\\TXT\\GUIDE.TXT", "C:\\TXT\\GUIDE.TXT is not a COMMAND.COM, the one interpreter this "
+                             "virtual PC has"},
+  };
+  for (const Case& c : cases) {
+    host::CommandInterpreter interpreter(*machine_, host_);
+    uint8_t code = 0;
+    EXPECT_NE(interpreter.Execute(c.interpreter, "Parvolin X", &code), platform::kDosOk);
+    EXPECT_NE(interpreter.Execute("C:\\NONE\\COMMAND.COM", "Parvolin X", &code), platform::kDosOk);
+    EXPECT_EQ(interpreter.TakeNotice(),
+              "no command interpreter: " + c.notice + ", so \"Parvolin X\" did not run")
+        << "the first interpreter tried is the one named";
+    EXPECT_EQ(interpreter.TakeNotice(), "") << "said once";
+  }
+  EXPECT_TRUE(host_.children.empty());
+  EXPECT_EQ(testing_support::ReadFile(logPath_), "") << "nothing ran";
+}
+
+TEST_F(CommandInterpreterTest, AnInterpreterFoundAfterAllLeavesNothingToSay) {
+  uint8_t code = 0;
+  EXPECT_EQ(interpreter_->Execute("C:\\DOS\\COMMAND.COM", "Parvolin X", &code),
+            platform::kDosPathNotFound);
+  EXPECT_EQ(interpreter_->Execute("C:\\command.com", "Parvolin X", &code), platform::kDosOk);
+  EXPECT_EQ(interpreter_->TakeNotice(), "");
+}
+
 }  // namespace

@@ -144,4 +144,59 @@ TEST(HeadlessRunTest, TheScriptsEmergencyKeyEndsTheRunWithStatus130) {
   }
 }
 
+// Each run starts its dump file afresh: a script run again on the same file
+// shows only its own screens (the child a run starts appends to it, as
+// ParvosetRunsParvolinOnTheSameMachineAndScript sees).
+TEST(HeadlessRunTest, ARunStartsItsDumpFileAfresh) {
+  const std::string file = testing_support::MakeTempDir("dumps") + "/screens.txt";
+  testing_support::WriteFile(file, "=== stale\n");
+  for (const char* snap : {"first", "second"}) {
+    RunSpec request;
+    request.keys = std::string("snap:") + snap;
+    request.env = {{"PARVO_SCREEN", file}};
+    EXPECT_EQ(RunProgram(request).exitStatus, 124);
+  }
+  std::vector<std::string> names;
+  for (const auto& dump : testing_support::ParseDumps(testing_support::ReadFile(file))) {
+    names.push_back(dump.name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"second", "end"}));
+}
+
+// The user started Parvoset: what the Parvolin it runs has to say carries
+// Parvoset's name.
+TEST(HeadlessRunTest, AChildsMessagesNameTheProgramTheUserStarted) {
+  RunSpec request;
+  request.program = "parvoset";
+  request.keys = "Enter snap:child";
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.exitStatus, 124);
+  ASSERT_TRUE(result.HasScreen("child"));
+  EXPECT_EQ(result.standardError,
+            "parvoset: the key script is used up and the program waits for a key\n");
+}
+
+// A C: without the COMMAND.COM that COMSPEC names: Parvoset's "Board
+// Configuration and Diagnose" cannot run Parvolin. The user hears it once,
+// however often it was tried; the DOS program sees what DOS would show it.
+TEST(HeadlessRunTest, AMissingCommandInterpreterIsSaidOnce) {
+  RunSpec request;
+  request.program = "parvoset";
+  request.machineJson = R"({"drives": {"C": "@WORK@"}, "cwd": "C:\\",
+      "env": {"COMSPEC": "C:\\COMMAND.COM", "PATH": "C:\\"},
+      "boards": [{"io_base": "0x6100", "irq": 11}]})";
+  const std::string log = testing_support::MakeTempDir("log") + "/commands.txt";
+  request.env = {{"PARVO_COMMANDS", log}};
+  request.keys = "snap:before Enter snap:once Enter snap:twice";
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.exitStatus, 124);
+  EXPECT_EQ(result.standardError,
+            "parvoset: the key script is used up and the program waits for a key\n"
+            "parvoset: no command interpreter: C:\\COMMAND.COM not found on drive C: (" +
+                result.workDir + "/COMMAND.COM), so \"Parvolin X\" did not run\n");
+  EXPECT_EQ(result.Screen("once").rows, result.Screen("before").rows);
+  EXPECT_EQ(result.Screen("twice").rows, result.Screen("before").rows);
+  EXPECT_FALSE(std::filesystem::exists(log)) << "no command line ran";
+}
+
 }  // namespace
