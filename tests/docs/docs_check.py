@@ -33,6 +33,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -171,6 +172,10 @@ DIRECTIVES = {
 }
 
 
+# Directives whose rest is kept as written, quotes and all.
+RAW_DIRECTIVES = ("prepare", "keys")
+
+
 def parse_directives(comment, line):
     """'KIND ARGS' then directives, one a line or separated by ';'."""
     directives = []
@@ -178,9 +183,10 @@ def parse_directives(comment, line):
         part = part.strip()
         if not part:
             continue
-        if part.startswith("prepare "):
-            # A shell command, taken as it is written.
-            directives.append(["prepare", part[len("prepare "):].strip()])
+        name = part.split()[0]
+        if directives and name in RAW_DIRECTIVES:
+            # A shell command or a key script, taken as it is written.
+            directives.append([name, part[len(name):].strip()])
             continue
         try:
             words = shlex.split(part)
@@ -218,7 +224,6 @@ class Scratch:
         env["HOME"] = os.path.join(self.root, "home")
         env["TMPDIR"] = os.path.join(self.root, "tmp")
         env["PATH"] = os.path.abspath(ARGS.bin) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
-        env["PARVO_SOURCE"] = ARGS.source
         self.env = env
 
     def path(self, name):
@@ -229,9 +234,17 @@ class Scratch:
         env.update(extra or {})
         # A session of its own: no terminal, as under cron or CI, so that
         # nothing a command starts can take over the terminal ctest runs in.
-        return subprocess.run(["bash", "-c", command], cwd=self.root, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              errors="replace", start_new_session=True, timeout=TIMEOUT)
+        process = subprocess.Popen(["bash", "-c", command], cwd=self.root, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, errors="replace",
+                                   start_new_session=True)
+        try:
+            out, err = process.communicate(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            out, err = process.communicate()
+            err += "\n(killed after %d s)" % TIMEOUT
+        return subprocess.CompletedProcess(command, process.returncode, out, err)
 
 
 def read_dumps(path):
@@ -363,7 +376,7 @@ def check_shell(scratch, block, where, problems):
     if keys is not None:
         # Someone at the terminal: the keys stand for them.
         with open(scratch.path(".keys"), "w") as f:
-            f.write(" ".join(keys) + "\n")
+            f.write(keys[0] + "\n")
         extra = {"PARVO_KEYS": scratch.path(".keys"), "PARVO_SCREEN": dumps_file}
     commands = commands_of(block)
     outputs = []
@@ -376,7 +389,7 @@ def check_shell(scratch, block, where, problems):
     expectations(scratch, marker, dumps_file, outputs, problems, where)
 
 
-def run_program(scratch, program, args, keys, machine=None, extra=None):
+def run_program(scratch, program, args, keys, machine=None):
     """A headless run on a fresh state folder: its status and output."""
     state = scratch.path("state")
     shutil.rmtree(state, ignore_errors=True)
@@ -386,7 +399,6 @@ def run_program(scratch, program, args, keys, machine=None, extra=None):
            "PARVO_STATE": state}
     if machine:
         env["PARVO_MACHINE"] = machine
-    env.update(extra or {})
     command = " ".join(shlex.quote(w) for w in [os.path.join(os.path.abspath(ARGS.bin), program)] + args)
     return scratch.run(command, env)
 
@@ -413,7 +425,7 @@ def check_program(scratch, block, where, problems, kind):
             problems.append("%s: not one JSON document: %s" % (where, e))
             return
         machine = scratch.path(name)
-        script = " ".join(directive(marker, "keys", []))
+        script = (directive(marker, "keys") or [""])[0]
     else:
         machine = directive(marker, "machine")
         machine = scratch.path(machine[0]) if machine else None
