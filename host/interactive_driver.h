@@ -30,7 +30,8 @@ class InteractiveDriver : public vpc::MachineDriver {
   using HostClock = std::chrono::steady_clock;
 
   vpc::Nanoseconds HostNow() const;
-  void FollowHostClock();
+  // `waiting`: the program only waits, so the clock may jump to the host.
+  void FollowHostClock(bool waiting);
   void TakeKeys(int timeoutMs);
   void PresentIfDue(bool force);
 

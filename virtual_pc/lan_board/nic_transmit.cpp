@@ -26,6 +26,10 @@ bool Nic::CableInPath() const {
   return mode == 0 || mode == 3;
 }
 
+bool Nic::LiveOnWire() const {
+  return w_.wire != nullptr && regs_.started && !resetting_ && CableInPath();
+}
+
 vpc::Nanoseconds Nic::TransmissionTime() const {
   if (CableInPath() && w_.cable == CableState::kCollisions) {
     // Every attempt collides at once; the controller backs off a growing
