@@ -1,5 +1,9 @@
 // How fast the board model answers: single register accesses through the
-// I/O bus, and a 16 KB remote-DMA write and read as the RAM test does them.
+// I/O bus, a 16 KB remote-DMA write and read as the RAM test does them, a
+// loopback step, and a frame onto the cable with and without a capture.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "tests/lan_board/register_sequences.h"
@@ -88,5 +92,41 @@ void BM_LoopbackStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoopbackStep);
+
+// One 1040-byte frame onto the cable in normal operation (no segment), with
+// the capture file off (0) or on (1): what recording and flushing a frame
+// costs.
+void BM_FrameOntoTheCable(benchmark::State& state) {
+  std::string entry = "{}";
+  std::string file;
+  if (state.range(0) != 0) {
+    char path[] = "/tmp/parvo-bench-captureXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    file = path;
+    entry = R"({"capture": ")" + file + R"("})";
+  }
+  {
+    BoardRig rig(entry);
+    board_test::InitAdapter(rig);
+    rig.Out8(port::kDcr, 0x49);
+    rig.Out8(port::kTcr, 0x00);
+    rig.Out16(port::kRsar0, 0x4000);
+    rig.Out16(port::kRbcr0, 1040);
+    rig.Out8(port::kCommand, 0x12);
+    for (uint16_t i = 0; i < 520; ++i) rig.Out16(port::kData, 0xA5A5);
+    rig.Out8(port::kCommand, 0x22);
+    for (auto _ : state) {
+      rig.Out16(port::kTbcr0, 1040);
+      rig.Out8(port::kCommand, 0x26);
+      while (rig.In8(port::kCommand) & 0x04) rig.Wait(100 * vpc::kMicrosecond);
+      rig.Out8(port::kIsr, 0x0A);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (!file.empty()) unlink(file.c_str());
+}
+// A fixed count keeps the capture file near 21 MB.
+BENCHMARK(BM_FrameOntoTheCable)->Arg(0)->Arg(1)->Iterations(20000);
 
 }  // namespace

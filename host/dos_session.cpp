@@ -86,14 +86,21 @@ std::vector<std::string> EditorCommand() {
 
 // Starts a host program with an argument list and waits for it; its exit
 // status, or -1 when it could not be started.
+// With terminalFd (not -1) the program's standard input and output are that
+// terminal, not the descriptors the shell gave us.
 int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, bool searchPath) {
+               const std::vector<std::string>& environment, bool searchPath,
+               int terminalFd = -1) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    if (terminalFd >= 0) {
+      dup2(terminalFd, STDIN_FILENO);
+      dup2(terminalFd, STDOUT_FILENO);
+    }
     for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
     if (searchPath) {
       execvp(file.c_str(), argv.data());
@@ -142,6 +149,18 @@ bool DosSession::SetUp(int* status) {
 
   const char* keysPath = std::getenv("PARVO_KEYS");
   scripted_ = keysPath != nullptr && *keysPath != '\0';
+  // With no terminal at all (cron, a service, a CI job) the run is headless
+  // as with a script that holds no keys: what runs unattended (/?, /T)
+  // runs, and a program that comes to wait for a key ends as a used-up
+  // script does.
+  withoutTerminal_ = !scripted_ && !terminal_.Find();
+  if (!scripted_ && !withoutTerminal_) {
+    std::string typeProblem;
+    if (!terminal_.TypeKnown(&typeProblem)) {
+      Complain(typeProblem + " (set PARVO_KEYS for a headless run)");
+      return false;
+    }
+  }
   std::vector<ScriptItem> script;
   if (scripted_) {
     std::string text;
@@ -168,6 +187,7 @@ bool DosSession::SetUp(int* status) {
   }
   if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
 
+  if (withoutTerminal_) scripted_ = true;
   if (scripted_) {
     const char* screenPath = std::getenv("PARVO_SCREEN");
     dumps_.emplace(screenPath != nullptr ? screenPath : "");
@@ -175,15 +195,26 @@ bool DosSession::SetUp(int* status) {
       Complain(std::string(screenPath) + ": cannot be written");
       return false;
     }
+    if (const char* shots = std::getenv("PARVO_SHOTS"); shots != nullptr && *shots != '\0') {
+      for (const ScriptItem& item : script) {
+        if (item.kind == ScriptItem::Kind::kSnap && !ScreenShots::UsableName(item.name)) {
+          Complain(std::string(keysPath) + ": snap:" + item.name +
+                   " cannot name a picture (PARVO_SHOTS)");
+          return false;
+        }
+      }
+      std::string shotsProblem;
+      if (!shots_.Open(shots, &shotsProblem)) {
+        Complain(shotsProblem);
+        return false;
+      }
+      dumps_->AlsoAsPictures(&shots_, self_);
+    }
     const ScriptedDriver::Position start =
         inherited_ ? inherited_->script : ScriptedDriver::Position{};
     scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
     machine_->SetDriver(scriptedDriver_.get());
   } else {
-    if (!terminal_.Open()) {
-      Complain("needs a terminal (or PARVO_KEYS for a headless run)");
-      return false;
-    }
     interactiveDriver_ = std::make_unique<InteractiveDriver>(*machine_, terminal_);
     machine_->SetDriver(interactiveDriver_.get());
   }
@@ -209,7 +240,10 @@ int DosSession::RunEntry() {
   } catch (const ScriptUsedUp&) {
     status = kScriptUsedUp;
     end = ChildEnd::kScriptUsedUp;
-    Complain("the key script is used up and the program waits for a key");
+    Complain(withoutTerminal_
+                 ? "there is no terminal and no key script (PARVO_KEYS), and the program "
+                   "waits for a key"
+                 : "the key script is used up and the program waits for a key");
   } catch (const PoweredOff&) {
     status = kPoweredOff;
     end = ChildEnd::kPoweredOff;
@@ -224,8 +258,8 @@ int DosSession::RunEntry() {
   if (end == ChildEnd::kExited) {
     // The run ends with the program that started it; a child's end is only a
     // step of the run.
-    if (scripted_ && !inherited_) dumps_->Write("exit", machine_->Screen());
-    if (interactiveDriver_) interactiveDriver_->Present();
+    if (scripted_ && !inherited_) dumps_->Write("exit", machine_->Screen(), machine_->Monochrome());
+    if (interactiveDriver_ && terminal_.IsOpen()) interactiveDriver_->Present();
   }
   terminal_.Close();
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
@@ -286,7 +320,9 @@ void DosSession::Edit(const std::string& hostPath) {
   const std::string file = command[0];
   if (!hostPath.empty()) command.push_back(hostPath);
   terminal_.Suspend();
-  RunAndWait(file, command, {}, true);
+  // The editor works on the terminal even when our standard output goes to a
+  // file or a pipe.
+  RunAndWait(file, command, {}, true, terminal_.OwnDescriptor());
   terminal_.Resume();
   if (interactiveDriver_) interactiveDriver_->Resync();
 }

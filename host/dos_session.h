@@ -13,6 +13,7 @@
 #include "host/key_script.h"
 #include "host/run_program.h"
 #include "host/screen_dump_file.h"
+#include "host/screen_shots.h"
 #include "host/scripted_driver.h"
 #include "host/state_directory.h"
 #include "host/terminal.h"
@@ -46,6 +47,8 @@ class DosSession : public CommandHost {
   MachineSource source_;
   std::unique_ptr<vpc::Machine> machine_;
   bool scripted_ = false;
+  bool withoutTerminal_ = false;  // headless: no terminal and no key script
+  ScreenShots shots_;  // PARVO_SHOTS
   std::optional<ScreenDumpFile> dumps_;
   std::unique_ptr<ScriptedDriver> scriptedDriver_;
   Terminal terminal_;

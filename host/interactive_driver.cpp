@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <stdexcept>
 
 namespace host {
 namespace {
@@ -10,6 +11,7 @@ constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
 constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
 constexpr int kLongestSleepMs = 250;
 constexpr vpc::Nanoseconds kWireLead = vpc::kMillisecond;
+constexpr int kScreenCells = 80 * 25;
 
 }  // namespace
 
@@ -54,7 +56,14 @@ void InteractiveDriver::FollowHostClock(bool waiting) {
   }
 }
 
+void InteractiveDriver::TakeTerminal() {
+  if (terminal_.IsOpen()) return;
+  if (!terminal_.Open()) throw std::runtime_error("the terminal cannot be taken over");
+  terminal_.Invalidate();
+}
+
 void InteractiveDriver::TakeKeys(int timeoutMs) {
+  TakeTerminal();
   PcKey keys[32];
   bool powerOff = false;
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
@@ -64,6 +73,7 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
 }
 
 void InteractiveDriver::Present() {
+  TakeTerminal();
   terminal_.Present(machine_.Screen(), machine_.Monochrome(), machine_.Cursor());
   // A DOS console sounds a bell the moment it is written; standard output
   // itself is kept for the shell until the terminal is given back.
@@ -104,8 +114,19 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   FollowHostClock(true);
 }
 
+bool InteractiveDriver::ScreenTouched() const {
+  const uint8_t* cells = machine_.Screen();
+  for (int i = 0; i < kScreenCells; ++i) {
+    if (cells[2 * i] != ' ' || cells[2 * i + 1] != 0x07) return true;
+  }
+  return false;
+}
+
 void InteractiveDriver::AtPortPacing() {
   FollowHostClock(false);
+  // Work before anything was drawn (the usage text, the test log's port
+  // map) needs no terminal yet.
+  if (!terminal_.IsOpen() && !ScreenTouched()) return;
   if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
   PresentIfDue(false);
 }

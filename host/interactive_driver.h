@@ -2,6 +2,8 @@
 // the host's monotonic clock, keys typed arrive as scan codes, the screen is
 // shown at most about 60 times a second and whenever the program waits, and
 // a program that only waits sleeps in poll() until a key or its next event.
+// The terminal is taken over when the program first draws or waits, so that
+// a run that only prints (parvolin /? > file) leaves it alone.
 #pragma once
 #include <chrono>
 
@@ -32,6 +34,10 @@ class InteractiveDriver : public vpc::MachineDriver {
   vpc::Nanoseconds HostNow() const;
   // `waiting`: the program only waits, so the clock may jump to the host.
   void FollowHostClock(bool waiting);
+  // Opens the terminal the first time it is needed.
+  void TakeTerminal();
+  // Whether the screen differs from the blank one of power-on.
+  bool ScreenTouched() const;
   void TakeKeys(int timeoutMs);
   void PresentIfDue(bool force);
 

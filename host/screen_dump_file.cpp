@@ -19,7 +19,14 @@ ScreenDumpFile::~ScreenDumpFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells) {
+void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells, bool monochrome) {
+  std::string problem;
+  if (shots_ != nullptr && !shots_->Write(name, cells, monochrome, &problem) && !pictureFailed_) {
+    // Said once: the run goes on, as it does when a dump cannot be written.
+    pictureFailed_ = true;
+    const std::string line = who_ + ": " + problem + "\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  }
   if (fd_ < 0) return;
   const std::string text = FormatScreenDump(name, cells);
   const char* data = text.data();

@@ -24,7 +24,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
     if (position_.next >= items_.size()) {
       // A wait at the end keeps the program running until it is over.
       if (!keyboardWait || clock.Now() < position_.due) return false;
-      dumps_.Write("end", machine_.Screen());
+      dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
       throw ScriptUsedUp{};
     }
     const ScriptItem& item = items_[position_.next];
@@ -41,7 +41,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
     if (clock.Now() < position_.due) return false;
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
-      dumps_.Write(item.name, machine_.Screen());
+      dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
       position_.afterWait = false;
       ++position_.next;
       continue;

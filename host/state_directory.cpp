@@ -13,7 +13,9 @@
 
 namespace host {
 
-std::string StateDirectoryFromEnvironment() {
+namespace {
+
+std::string ChosenStateDirectory() {
   if (const char* state = std::getenv("PARVO_STATE"); state != nullptr && *state != '\0') {
     return state;
   }
@@ -22,6 +24,18 @@ std::string StateDirectoryFromEnvironment() {
   }
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr && *home != '\0' ? home : ".") + "/.local/state/parvo";
+}
+
+}  // namespace
+
+std::string StateDirectoryFromEnvironment() {
+  // Made whole here, once: the machine joins relative drive folders to it,
+  // and a relative state directory would be joined to itself.
+  std::error_code error;
+  std::filesystem::path path =
+      std::filesystem::absolute(ChosenStateDirectory(), error).lexically_normal();
+  if (path.has_parent_path() && !path.has_filename()) path = path.parent_path();
+  return path.string();
 }
 
 bool MakeStateDirectory(const std::string& path, std::string* problem) {

@@ -5,7 +5,8 @@
 
 namespace host {
 
-// PARVO_STATE, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo.
+// PARVO_STATE, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo, as an
+// absolute path (a relative one counts from the current directory).
 std::string StateDirectoryFromEnvironment();
 
 // Creates the directory (and its parents). False with *problem on failure.

@@ -27,8 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kInputFd = STDIN_FILENO;
-constexpr int kOutputFd = STDOUT_FILENO;
 // Cancels an escape sequence the terminal may be in the middle of.
 constexpr char kCancelSequence = 0x18;
 
@@ -78,6 +76,13 @@ int MillisecondsUntil(Clock::time_point when) {
 struct Terminal::State {
   bool open = false;
   bool suspended = false;
+  // Where keys come from and the screen goes: standard input and output, or
+  // the controlling terminal opened on its own (ownTty).
+  bool found = false;
+  int inFd = STDIN_FILENO;
+  int outFd = STDOUT_FILENO;
+  int ownTty = -1;
+  std::FILE* ttyFile = nullptr;  // curses' stream on ownTty
   SCREEN* screen = nullptr;
   termios shellModes{};
   std::string savedLocale;
@@ -90,6 +95,7 @@ struct Terminal::State {
   Clock::time_point lastByte{};
   bool hungUp = false;
 
+  bool Find();
   bool OpenDescriptors();
   void ReleaseDescriptors();
   void UseUtf8Locale();
@@ -118,7 +124,7 @@ void Terminal::State::HandleResize(bool force) {
   }
   if (!TakeResizeSignal() && !force) return;
   winsize size{};
-  if (ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
   // A crash puts the cursor on the bottom line, wherever that is now.
@@ -139,7 +145,7 @@ void Terminal::State::Wake() {
 
 void Terminal::State::ReadAvailable() {
   for (;;) {
-    pollfd ready{kInputFd, POLLIN, 0};
+    pollfd ready{inFd, POLLIN, 0};
     const int polled = poll(&ready, 1, 0);
     if (polled < 0 && errno == EINTR) continue;
     if (polled <= 0) return;
@@ -148,7 +154,7 @@ void Terminal::State::ReadAvailable() {
       return;
     }
     uint8_t bytes[256];
-    const ssize_t count = read(kInputFd, bytes, sizeof bytes);
+    const ssize_t count = read(inFd, bytes, sizeof bytes);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) hungUp = true;
@@ -161,7 +167,7 @@ void Terminal::State::ReadAvailable() {
 }
 
 void Terminal::State::WaitForInput(int timeoutMs) {
-  pollfd ready[2] = {{kInputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  pollfd ready[2] = {{inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
   if (poll(ready, 2, timeoutMs) > 0 && (ready[1].revents & POLLIN)) DrainWake();
 }
 
@@ -182,7 +188,10 @@ int Terminal::State::DecodeInput(PcKey* keys, int maxKeys, bool* powerOff) {
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {}
 
-Terminal::~Terminal() { Close(); }
+Terminal::~Terminal() {
+  Close();
+  if (state_->ttyFile != nullptr) std::fclose(state_->ttyFile);  // closes ownTty
+}
 
 bool Terminal::State::OpenDescriptors() {
   int wake[2];
@@ -191,7 +200,7 @@ bool Terminal::State::OpenDescriptors() {
   wakeWrite = wake[1];
   epollFd = epoll_create1(EPOLL_CLOEXEC);
   bool watching = epollFd >= 0;
-  for (const int fd : {kInputFd, wakeRead}) {
+  for (const int fd : {inFd, wakeRead}) {
     epoll_event watch{};
     watch.events = EPOLLIN;
     watch.data.fd = fd;
@@ -217,7 +226,8 @@ bool Terminal::State::StartCurses() {
   // environment may be stale, and curses would read them again on Resume.
   use_env(FALSE);
   use_tioctl(TRUE);
-  screen = newterm(nullptr, stdout, stdin);
+  screen = ttyFile != nullptr ? newterm(nullptr, ttyFile, ttyFile)
+                              : newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return false;
   set_term(screen);
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are the DOS program's keys
@@ -225,33 +235,82 @@ bool Terminal::State::StartCurses() {
   nonl();
   // Enter must arrive as CR, whatever the terminal's input translation was.
   termios modes{};
-  if (tcgetattr(kOutputFd, &modes) == 0) {
+  if (tcgetattr(outFd, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    tcsetattr(kOutputFd, TCSANOW, &modes);
+    tcsetattr(outFd, TCSANOW, &modes);
     def_prog_mode();
   }
   return true;
 }
 
+bool Terminal::State::Find() {
+  if (found) return true;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    inFd = STDIN_FILENO;
+    outFd = STDOUT_FILENO;
+  } else {
+    // Standard input or output goes elsewhere (a file, a pipe): the screen
+    // is drawn on the controlling terminal, and standard output stays where
+    // the shell sent it.
+    ownTty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ownTty < 0) return false;
+    ttyFile = fdopen(ownTty, "r+");
+    if (ttyFile == nullptr) {
+      close(ownTty);
+      ownTty = -1;
+      return false;
+    }
+    inFd = ownTty;
+    outFd = ownTty;
+  }
+  found = true;
+  return true;
+}
+
+bool Terminal::Find() { return state_->Find(); }
+
+bool Terminal::TypeKnown(std::string* problem) {
+  State& s = *state_;
+  if (!s.Find()) {
+    *problem = "there is no terminal";
+    return false;
+  }
+  if (s.open) return true;
+  int error = 0;
+  if (setupterm(nullptr, s.outFd, &error) != OK) {
+    const char* type = std::getenv("TERM");
+    *problem = type != nullptr && *type != '\0'
+                   ? std::string("the terminal type \"") + type + "\" is not known"
+                   : std::string("TERM is not set");
+    return false;
+  }
+  del_curterm(cur_term);
+  return true;
+}
+
+bool Terminal::IsOpen() const { return state_->open; }
+
+int Terminal::OwnDescriptor() const { return state_->ownTty; }
+
 bool Terminal::Open() {
   State& s = *state_;
   if (s.open) return true;
-  if (!isatty(kInputFd) || !isatty(kOutputFd)) return false;
-  if (tcgetattr(kOutputFd, &s.shellModes) != 0) return false;
+  if (!s.Find()) return false;
+  if (tcgetattr(s.outFd, &s.shellModes) != 0) return false;
   if (!s.OpenDescriptors()) return false;
   s.UseUtf8Locale();
   // Before curses starts, so that it leaves the signals to us.
-  InstallTerminalSignals(kOutputFd, s.shellModes, s.wakeWrite);
+  InstallTerminalSignals(s.outFd, s.shellModes, s.wakeWrite);
   if (!s.StartCurses()) {
     RemoveTerminalSignals();
-    tcsetattr(kOutputFd, TCSANOW, &s.shellModes);
+    tcsetattr(s.outFd, TCSANOW, &s.shellModes);
     s.ReleaseDescriptors();
     s.RestoreLocale();
     return false;
   }
   s.input.clear();
   s.hungUp = false;
-  s.view.Start(kOutputFd);
+  s.view.Start(s.outFd);
   s.HandleResize(true);
   s.open = true;
   s.suspended = false;
@@ -277,7 +336,7 @@ void Terminal::Close() {
   RemoveTerminalSignals();
   // Exactly the shell's modes, so that what the program printed comes out
   // as it would have without us.
-  tcsetattr(kOutputFd, TCSADRAIN, &s.shellModes);
+  tcsetattr(s.outFd, TCSADRAIN, &s.shellModes);
   s.ReleaseDescriptors();
   s.RestoreLocale();
 }
@@ -360,7 +419,7 @@ int Terminal::ReadKeys(int timeoutMs, PcKey* keys, int maxKeys, bool* powerOff) 
 
 int Terminal::InputDescriptor() const {
   const State& s = *state_;
-  return s.open ? s.epollFd : kInputFd;
+  return s.open ? s.epollFd : s.inFd;
 }
 
 }  // namespace host

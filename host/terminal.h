@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/terminal_keys.h"
 #include "platform/video.h"
@@ -16,10 +17,23 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Takes over the terminal (ncurses, wide characters). Installs handlers so
-  // that the terminal is restored on every way out, signals and crashes too.
-  // Returns false when standard input or output is not a terminal.
+  // Finds the terminal to use: standard input and output when both are a
+  // terminal, else the process's controlling terminal (/dev/tty), so that a
+  // run whose standard output is redirected or piped still shows its screen
+  // there. False when the process has no terminal at all (started from cron,
+  // a service, a CI job). Nothing is sent to the terminal.
+  bool Find();
+  // Whether curses knows the terminal's type (TERM), checked before the
+  // program runs; false with a one-line *problem. Sends nothing.
+  bool TypeKnown(std::string* problem);
+  // Takes over the terminal Find chose (ncurses, wide characters). Installs
+  // handlers so that the terminal is restored on every way out, signals and
+  // crashes too. Returns false when there is no terminal.
   bool Open();
+  bool IsOpen() const;
+  // The controlling terminal's descriptor when Find opened it on its own
+  // (standard input or output is not the terminal), else -1.
+  int OwnDescriptor() const;
   // Restores the terminal. Safe to call twice.
   void Close();
   // Hands the terminal to another program (an editor, a child) and back.

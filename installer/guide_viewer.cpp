@@ -42,10 +42,14 @@ bool OpenInEditor(void* context, int) {
   return true;
 }
 
-// The file-name part of a path, for warnings that must fit their box.
+// The file-name part of a path, for warnings that must fit their box. DOS
+// takes "/" as a separator as well as "\\", so a guide path may use either.
 const char* FileNamePart(const char* path) {
-  const char* name = std::strrchr(path, '\\');
-  return name != nullptr ? name + 1 : path;
+  const char* name = path;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (*c == '\\' || *c == '/') name = c + 1;
+  }
+  return name;
 }
 
 }  // namespace

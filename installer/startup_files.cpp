@@ -16,9 +16,13 @@ using platform::DosStream;
 
 constexpr int kLineChunk = 80;  // 79 characters and the zero
 
+// Every byte of the old lines is kept, a NUL inside a line too: written as
+// a string, a chunk would end at its first NUL and lose the rest of the
+// line with its line feed, gluing the next line on.
 void CopyLines(DosStream& from, DosStream& to) {
   char chunk[kLineChunk];
-  while (from.ReadLine(chunk, sizeof chunk)) to.WriteString(chunk);
+  size_t length = 0;
+  while (from.ReadLine(chunk, sizeof chunk, &length)) to.Write(chunk, length);
 }
 
 bool ReadWhole(const char* path, std::string* text) {

@@ -184,7 +184,8 @@ size_t DosStream::Read(void* buffer, size_t size) {
   return count;
 }
 
-bool DosStream::ReadLine(char* buffer, size_t size) {
+bool DosStream::ReadLine(char* buffer, size_t size, size_t* length) {
+  if (length != nullptr) *length = 0;
   if (size == 0) return false;
   size_t count = 0;
   while (count + 1 < size) {
@@ -194,6 +195,7 @@ bool DosStream::ReadLine(char* buffer, size_t size) {
     if (c == '\n') break;
   }
   buffer[count] = '\0';
+  if (length != nullptr) *length = count;
   return count > 0;
 }
 

@@ -39,8 +39,10 @@ class DosStream {
   // Reads up to size bytes; returns the count (0 at the end).
   size_t Read(void* buffer, size_t size);
   // Like fgets: up to size - 1 characters, the line feed included, then a
-  // zero. Returns false at the end of the file with nothing read.
-  bool ReadLine(char* buffer, size_t size);
+  // zero. Returns false at the end of the file with nothing read. *length,
+  // when given, receives the count of characters stored: a line may hold
+  // NUL bytes, which the terminating zero alone cannot tell from its end.
+  bool ReadLine(char* buffer, size_t size, size_t* length = nullptr);
   // Next character, or -1 at the end.
   int GetChar();
   bool AtEnd() const { return atEnd_; }

@@ -64,6 +64,10 @@ void RunMainMenu() {
     ShowMessageWithBar(illegalResourceMessage, ExitBar);
     QuitProgram();
   }
+  // The image of a board starts from that board alone: after another board
+  // was taken up, a read that fails part way must not leave that board's
+  // words (its node ID, its configuration) beside this one's resources.
+  currentConfig = {};
   if (ReadConfigImage(currentConfig, adapterContext.ioBase) != 0x00) {
     ShowBadEepromWarning();
   }

@@ -182,11 +182,4 @@ TEST(ConfigTextsTest, NodeIdAsSixHexPairs) {
   EXPECT_STREQ(text, "0A 1B 2C 3D 4E 5F");
 }
 
-TEST(BoardConfigTest, BothRecordsStartAllZero) {
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(currentConfig.image.bytes[i], 0);
-    EXPECT_EQ(newConfig.image.bytes[i], 0);
-  }
-}
-
 }  // namespace

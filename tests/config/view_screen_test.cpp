@@ -110,5 +110,35 @@ TEST(ViewScreen, SpaceOrEscLeavesTheScreenAsItWas) {
   }
 }
 
+// A board whose EEPROM cannot be read, taken up after another board, shows
+// nothing of that board: the same window as when it is the only board, and
+// Save writes its own (all-zero) word.
+TEST(ViewScreen, ABoardWithoutEepromAfterAnotherShowsNothingOfTheOther) {
+  const BoardSpec first{0x300, 10, 0x40C3, "00:20:18:00:00:01"};
+  BoardSpec unreadable{0x320, 11, 0x0000, "00:20:18:00:00:02"};
+  unreadable.eepromFault = "absent";
+  const std::string viewAndSave =
+      "snap:warning Space " + Choose(kViewItem) + "snap:view Space " + SaveAs("SECOND.CFG", kViewItem);
+
+  const RunResult both = RunParvolin(MachineJson({first, unreadable}),
+                                     "Enter Esc Down Enter " + viewAndSave + "Esc Esc");
+  const RunResult alone =
+      RunParvolin(MachineJson({unreadable}), viewAndSave + "Esc");
+  EXPECT_EQ(both.Screen("warning").Text(8, 13, 57),
+            "Parvolin has detected that either there is no EEPROM(9346");
+  const ScreenDump& view = both.Screen("view");
+  EXPECT_EQ(view.Text(6, 42, 17), "00 00 00 00 00 00");
+  EXPECT_EQ(view.Text(7, 42, 28), "10 BASE T, TP/CX Auto Detect");
+  EXPECT_EQ(view.Text(8, 42, 8), "Disabled");
+  EXPECT_EQ(view.Text(9, 42, 5), "320 H");
+  EXPECT_EQ(view.Text(11, 42, 11), "No Boot ROM");
+  for (int row = 5; row <= 18; ++row) {
+    EXPECT_EQ(view.Text(row, 8, 64), alone.Screen("view").Text(row, 8, 64)) << "row " << row;
+  }
+  EXPECT_EQ(SavedWord(both, "SECOND.CFG"), 0x0000);
+  EXPECT_EQ(SavedWord(alone, "SECOND.CFG"), 0x0000);
+  EXPECT_EQ(both.exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace config_tests

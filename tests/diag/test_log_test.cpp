@@ -73,9 +73,14 @@ const std::string kAutoexecHeader =
 const std::string kDiagnosticsHeader =
     "----------------------<<<<<<<<<< Diagnostics >>>>>>>>>>----------------------";
 
+// The golden file is what k731log_healthy.sh (next to it) works out from
+// this machine and the log's layout; ctest checks that the two agree.
 TEST(TestLog, HealthyBoardGivesTheLogByteForByte) {
   MachineSpec machine = LogMachine();
-  machine.ioDevices = "{\"base\": \"0x300\", \"size\": \"0x20\"}, {\"base\": \"0x2F8\", \"size\": 8}";
+  machine.ioDevices =
+      "{\"base\": \"0x2F8\", \"size\": 8}, "
+      "{\"base\": \"0x300\", \"size\": \"0x20\", \"values\": [16, 32, 48, 64, 80]}, "
+      "{\"base\": \"0x400\", \"size\": \"0x20\", \"values\": [\"0x5A\"]}";
   const LogRun r = RunTestAndLog(machine, "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n",
                                  "@ECHO OFF\r\nPATH C:\\DOS\r\n");
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;

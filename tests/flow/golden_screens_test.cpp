@@ -1,5 +1,7 @@
 // Whole screens compared with golden dumps (tests/flow/golden), where the
-// entire screen is the clearest statement of what the user must see.
+// entire screen is the clearest statement of what the user must see. Each
+// golden dump is painted by the script of the same name beside it from the
+// windows' descriptions (docs/parvolin-flow.md), not taken from a run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -609,5 +609,91 @@ TEST_F(TerminalInTmux, RunsTheInstallerCentredAndPowersItOff) {
   EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1");
 }
 
+// Standard output sent to a file or a pipe: the screen is still drawn on
+// the terminal, and what the program writes to standard output (here the
+// bells of the file-name editor, typed past its field) goes where the shell
+// sent it.
+struct Redirection {
+  const char* name;
+  const char* tail;  // after the command line
+};
+
+void PrintTo(const Redirection& redirection, std::ostream* out) { *out << redirection.name; }
+
+class RedirectedOutputTest : public TerminalInTmux,
+                             public testing::WithParamInterface<Redirection> {};
+
+TEST_P(RedirectedOutputTest, DrawsOnTheTerminalAndWritesWhereTheShellSays) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' '" + program + "' X " +
+                            GetParam().tail});
+  // The main menu, centred, in the terminal.
+  ASSERT_TRUE(Eventually([&] {
+    return pane.Row(kTop + 6).find(U"  Main Menu ") == static_cast<size_t>(kLeft + 32);
+  })) << "the main menu is not shown";
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+  pane.Keys("Down Down Down Enter");
+  const auto shown = [&](const std::u32string& text) {
+    const auto rows = pane.Rows();
+    return std::any_of(rows.begin(), rows.end(), [&](const std::u32string& row) {
+      return row.find(text) != std::u32string::npos;
+    });
+  };
+  ASSERT_TRUE(Eventually([&] { return shown(U"Save Configuration To File"); }));
+  // Ten at a time: the BIOS keyboard buffer holds fifteen keys.
+  for (int typed = 10; typed <= 60; typed += 10) {
+    pane.Keys(std::string(10, 'a'));
+    const std::u32string field = U"C:" + std::u32string(std::min(typed, 48), U'a');
+    ASSERT_TRUE(Eventually([&] { return shown(field); })) << typed;
+  }
+  pane.Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pane.Keys("Escape");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  const std::string out = pane.File("out.txt");
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(out.find_first_not_of('\a'), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RedirectedOutputTest,
+    testing::Values(Redirection{"ToAFile", "> out.txt"},
+                    Redirection{"IntoAPipe", "| cat > out.txt"}),
+    [](const testing::TestParamInfo<Redirection>& r) { return std::string(r.param.name); });
+
+// The usage text draws nothing: the terminal is never taken over.
+TEST_F(TerminalInTmux, TheUsageGoesToTheFileAndTheTerminalIsLeftAlone) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' '" + program + "' /? > out.txt"});
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.ExitStatus(), 0);
+  EXPECT_EQ(pane.File("out.txt"),
+            "\n The available parameters are:\n  /? : Show this message.\n"
+            "  /T : Test the LAN adapter and output to a log file.\n");
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+  EXPECT_EQ(pane.Row(0).substr(0, 20), std::u32string(20, U' ')) << "something was drawn";
+}
+
+// A terminal whose type curses does not know is refused before anything
+// runs, as a bad description is.
+TEST_F(TerminalInTmux, AnUnknownTerminalTypeIsRefusedBeforeTheRun) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' TERM=no-such-terminal '" + program +
+                            "' 2> err.txt"});
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.ExitStatus(), 2);
+  EXPECT_EQ(pane.File("err.txt"),
+            "parvolin: the terminal type \"no-such-terminal\" is not known (set PARVO_KEYS for a "
+            "headless run)\n");
+  EXPECT_EQ(pane.File("after"), pane.File("before"));
+}
+
 }  // namespace
 }  // namespace host

@@ -148,5 +148,22 @@ TEST_F(GuideTopics, MissingListAndGuideAreReportedByName) {
   EXPECT_EQ(again.Screen("list").Text(13, 26, 26), "Cannot Open MAINMENU.TXT !");
 }
 
+// A missing guide is named by its file name whichever separator its path
+// uses, and the message stays inside the box (right frame at column 55).
+TEST_F(GuideTopics, AMissingGuideIsNamedAfterEitherSeparator) {
+  PutA("MAINMENU.TXT", MenuLine("  Forward", "TXT/NETWARE/NW313.TXT") +
+                           MenuLine("  Backward", "TXT\\NETWARE\\NW313.TXT") +
+                           MenuLine("  Mixed", "TXT\\NETWARE/NW313.TXT") +
+                           MenuLine("  Bare", "NW313.TXT"));
+  const RunResult r = Run(kOpenGuides + "Enter snap:w0 Space Down Enter snap:w1 Space "
+                                        "Down Enter snap:w2 Space Down Enter snap:w3 Space Esc" +
+                          kQuit);
+  for (const char* name : {"w0", "w1", "w2", "w3"}) {
+    const ScreenDump& s = r.Screen(name);
+    EXPECT_EQ(s.Text(13, 24, 32), "\xBA Cannot Open NW313.TXT !      \xBA") << name;
+  }
+  EXPECT_EQ(Commands(), "");
+}
+
 }  // namespace
 }  // namespace parvoset_test

@@ -117,12 +117,97 @@ TEST_F(ProfileInstall, VlmClientAddsLastDrive) {
   EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\n");
 }
 
+// Each environment that asks, with each answer: the bytes of C:'s start-up
+// files and their backups afterwards. The expected texts are the lines the
+// installation adds (written in text mode: LF becomes CR LF) around the old
+// files' lines: "Call " target "\Startnet.Bat" first in autoexec.bat;
+// "\nLastDrive=Z\n" (VLM client) or "\nDevice=" target
+// "\drivers\Ethernet\ORVEX\ORVEX.DOS\n" (LAN Manager) after config.sys's.
+struct StartupChange {
+  std::string name;
+  std::string toRow;    // from the top of the profile list
+  std::string answers;  // typed at the change prompts
+  std::string autoexec;
+  bool autoexecBackedUp;
+  std::string config;
+  bool configBackedUp;
+};
+
+void PrintTo(const StartupChange& c, std::ostream* out) { *out << c.name; }
+
+class StartupFileChanges : public ProfileInstall,
+                           public ::testing::WithParamInterface<StartupChange> {};
+
+const std::string kOldAutoexec = "@ECHO OFF\r\nPROMPT $P$G\r\n";
+const std::string kOldConfig = "FILES=30\r\n";
+const std::string kCallLine = "Call C:\\NWCLIENT\\Startnet.Bat\r\n";
+const std::string kLastDrive = "\r\nLastDrive=Z\r\n";
+const std::string kDeviceLine = "\r\nDevice=C:\\LANMAN.DOS\\drivers\\Ethernet\\ORVEX\\ORVEX.DOS\r\n";
+
+TEST_P(StartupFileChanges, FollowTheAnswers) {
+  const StartupChange& c = GetParam();
+  PutC("AUTOEXEC.BAT", kOldAutoexec);
+  PutC("CONFIG.SYS", kOldConfig);
+  fs::create_directories(work + "/C/LANMAN.DOS");  // the LAN Manager target must exist
+  const RunResult r = Run(kOpenList + c.toRow + "Enter Enter " + c.answers + " snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), c.autoexec);
+  EXPECT_EQ(ReadC("CONFIG.SYS"), c.config);
+  if (c.autoexecBackedUp) {
+    EXPECT_EQ(ReadC("AUTOEXEC.OLD"), kOldAutoexec);
+  } else {
+    EXPECT_FALSE(ExistsC("AUTOEXEC.OLD"));
+  }
+  if (c.configBackedUp) {
+    EXPECT_EQ(ReadC("CONFIG.OLD"), kOldConfig);
+  } else {
+    EXPECT_FALSE(ExistsC("CONFIG.OLD"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StartupFileChanges,
+    ::testing::Values(
+        StartupChange{"NetxYes", "", "\"y\"", kCallLine + kOldAutoexec, true, kOldConfig, false},
+        StartupChange{"NetxNo", "", "\"n\"", kOldAutoexec, false, kOldConfig, false},
+        StartupChange{"VlmYesYes", "Down ", "\"y\" \"y\"", kCallLine + kOldAutoexec, true,
+                      kOldConfig + kLastDrive, true},
+        StartupChange{"VlmYesNo", "Down ", "\"y\" \"n\"", kCallLine + kOldAutoexec, true,
+                      kOldConfig, false},
+        StartupChange{"VlmNoYes", "Down ", "\"n\" \"y\"", kOldAutoexec, false,
+                      kOldConfig + kLastDrive, true},
+        StartupChange{"VlmNoNo", "Down ", "\"n\" \"n\"", kOldAutoexec, false, kOldConfig, false},
+        StartupChange{"LanManagerYes", Repeat("Down", 5), "\"y\"", kOldAutoexec, false,
+                      kOldConfig + kDeviceLine, true},
+        StartupChange{"LanManagerNo", Repeat("Down", 5), "\"n\"", kOldAutoexec, false, kOldConfig,
+                      false},
+        // NetWare 3.11 server: nothing is asked, nothing is changed.
+        StartupChange{"ServerAsksNothing", "Down Down ", "", kOldAutoexec, false, kOldConfig,
+                      false}),
+    [](const ::testing::TestParamInfo<StartupChange>& param) { return param.param.name; });
+
 // Without an old config.sys the line asked for is still written, and the
 // installation ends as every other one does.
 TEST_F(ProfileInstall, VlmClientWithoutConfigSysStillGetsItsLine) {
   const RunResult r = Run(kOpenList + "Down Enter Enter Enter Enter snap:done" + kLeave);
   EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
   EXPECT_EQ(ReadC("CONFIG.SYS"), "LastDrive=Z\r\n");
+}
+
+// A NUL byte inside a line is kept with the rest of its line and its line
+// feed; the next line stays a line of its own.
+TEST_F(ProfileInstall, NulBytesInTheOldLinesAreKept) {
+  using namespace std::string_literals;
+  const std::string autoexec = "REM A\0B\r\nPATH C:\\DOS\r\n"s;
+  const std::string config = "FILES=30\0X\r\nBUFFERS=20\r\n\0\r\n"s;
+  PutC("AUTOEXEC.BAT", autoexec);
+  PutC("CONFIG.SYS", config);
+  const RunResult r = Run(kOpenList + "Down Enter Enter \"y\" \"y\" snap:done" + kLeave);
+  EXPECT_EQ(r.Screen("done").Text(15, 16, 35), "Installation Procedures Completed !");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\n" + autoexec);
+  EXPECT_EQ(ReadC("CONFIG.SYS"), config + "\r\nLastDrive=Z\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.OLD"), autoexec);
+  EXPECT_EQ(ReadC("CONFIG.OLD"), config);
 }
 
 TEST_F(ProfileInstall, LanManagerEditsProtocolIniAndAddsTheDevice) {

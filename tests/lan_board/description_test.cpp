@@ -1,9 +1,12 @@
 // The board's entry in the machine description.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/machine/machine_description.h"
 
 namespace board_test {
 namespace {
@@ -18,6 +21,7 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
   const auto d = Parse(R"({
     "io_base": "0x6100", "irq": 11, "node_id": "00:20:18:12:34:56",
     "eeprom": [64, "0x1234"], "cable": "collisions", "segment": "ptp:///tmp/x",
+    "capture": "/tmp/./parvo-board.pcap",
     "faults": {"eeprom": "no_write", "reset": "never",
                "stuck_bit": {"page": 1, "offset": "0x0D", "mask": 128},
                "ram_bit": {"address": "0x4100", "mask": 1}, "crc": "broken",
@@ -29,6 +33,7 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
   EXPECT_EQ(d->eepromWords, (std::vector<uint16_t>{0x0040, 0x1234}));
   EXPECT_EQ(d->cable, lan_board::CableState::kCollisions);
   EXPECT_EQ(d->segment, "ptp:///tmp/x");
+  EXPECT_EQ(d->capture, "/tmp/parvo-board.pcap");
   EXPECT_EQ(d->faults.eeprom, lan_board::EepromFault::kNoWrite);
   EXPECT_TRUE(d->faults.resetNever);
   ASSERT_TRUE(d->faults.stuckBit.has_value());
@@ -46,6 +51,7 @@ TEST(BoardDescription, DefaultsAreAHealthyBoardOnNoSegment) {
   EXPECT_EQ(d->ioBase, 0x300);
   EXPECT_EQ(d->cable, lan_board::CableState::kOk);
   EXPECT_TRUE(d->segment.empty());
+  EXPECT_TRUE(d->capture.empty());
   EXPECT_EQ(d->faults.eeprom, lan_board::EepromFault::kNone);
   EXPECT_FALSE(d->faults.stuckBit.has_value());
 }
@@ -107,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{R"({"io_base": 768, "irq": 5, "eeprom": [65536]})", "eeprom[0]"},
         BadEntry{R"({"io_base": 768, "irq": 5, "cable": "cut"})", "cable"},
         BadEntry{R"({"io_base": 768, "irq": 5, "segment": ""})", "segment"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": ""})", "\"capture\": must not be empty"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": 7})", "\"capture\": must be a string"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp"})", "\"capture\": \"/tmp\" is a folder"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp/"})", "\"capture\": \"/tmp/\" is not a file name"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/nonexistent/a.pcap"})",
+                 "\"capture\": folder \"/nonexistent\" does not exist"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",
@@ -118,6 +130,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"lose_every": 2}}})",
                  "faults.wire.lose_every"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"melt": true}})", "faults.melt"}));
+
+TEST(BoardDescription, CaptureFileCountsFromTheDescriptionsFolderAndBelongsToOneBoard) {
+  const std::string folder = ::testing::TempDir();
+  const vpc::MachineDescription d = vpc::ParseMachineDescription(
+      R"({"boards": [{"io_base": "0x6100", "irq": 5, "capture": "a.pcap"},
+                     {"io_base": "0x6200", "irq": 10, "capture": "/tmp/b.pcap"}]})",
+      "m.json", folder);
+  EXPECT_EQ(d.boards[0]->capture, (std::filesystem::path(folder) / "a.pcap").lexically_normal());
+  EXPECT_EQ(d.boards[1]->capture, "/tmp/b.pcap");
+  try {
+    vpc::ParseMachineDescription(
+        R"({"boards": [{"io_base": "0x6100", "irq": 5, "capture": "a.pcap"},
+                       {"io_base": "0x6200", "irq": 10, "capture": "./a.pcap"}]})",
+        "m.json", folder);
+    FAIL() << "two boards on one capture file";
+  } catch (const vpc::DescriptionError& e) {
+    EXPECT_STREQ(e.what(), "m.json: boards[1].capture: the same file as boards[0]");
+  }
+}
 
 TEST(BoardDescription, SixtyFourWordsAtMost) {
   nlohmann::json entry = {{"io_base", 768}, {"irq", 5}};

@@ -1,7 +1,7 @@
 // The 93C46 behind the page-3 EEPROM command register: READ with its dummy
-// bit, EWEN/ERASE/WRITE/EWDS with self-timed programming, persistence over
-// power cycles, the auto-load into the medium configuration register, and
-// the EEPROM faults.
+// bit, EWEN/ERASE/WRITE/ERAL/WRAL/EWDS with self-timed programming,
+// persistence over power cycles, the auto-load into the medium
+// configuration register, and the EEPROM faults.
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/register_sequences.h"
@@ -120,6 +120,62 @@ TEST(Eeprom, WritesAreRefusedWithoutEwenAndAfterEwds) {
   chip.WriteWord(4, 0x3333, /*enable=*/false);
   EXPECT_EQ(chip.ReadWord(4), 0x2222);
 }
+
+// Each erase/write instruction with and without EWEN, checked by reading
+// every word back and by how long the chip stays busy.
+struct InstructionCase {
+  const char* name;
+  bool ewen;
+  uint8_t command;                // after the start bit: opcode, address
+  std::optional<uint16_t> data;   // WRITE and WRAL
+  int word;                       // the word it changes; -1: every word
+  uint16_t value;                 // what that word then holds
+  vpc::Nanoseconds busy;          // the self-timed cycle; 0: refused
+};
+
+class Instruction : public ::testing::TestWithParam<InstructionCase> {};
+
+TEST_P(Instruction, ChangesWhatItShouldOnlyAfterEwen) {
+  const InstructionCase& c = GetParam();
+  // Every word distinct to begin with: word k holds 1100h + k.
+  std::string entry = R"({"eeprom": [)";
+  for (int k = 0; k < 64; ++k) entry += (k ? ", " : "") + std::to_string(0x1100 + k);
+  BoardRig rig(entry + "]}");
+  EepromDriver chip(rig);
+  chip.Enter();
+  if (c.ewen) chip.Send(0x30);
+  chip.Send(c.command, c.data);
+  const vpc::Nanoseconds start = rig.clock().Now();
+  chip.Set(0x88);
+  while (!chip.DataOut() && rig.clock().Now() - start < 20 * vpc::kMillisecond) {
+    rig.Wait(100 * vpc::kMicrosecond);
+  }
+  const vpc::Nanoseconds busy = rig.clock().Now() - start;
+  chip.Set(0x80);
+  EXPECT_GE(busy + 200 * vpc::kMicrosecond, c.busy) << "busy " << busy;
+  EXPECT_LE(busy, c.busy + 200 * vpc::kMicrosecond) << "busy " << busy;
+  for (int k = 0; k < 64; ++k) {
+    const bool changed = c.ewen && (c.word < 0 || c.word == k);
+    EXPECT_EQ(chip.ReadWord(static_cast<uint8_t>(k)), changed ? c.value : 0x1100 + k)
+        << "word " << k;
+  }
+  chip.Leave();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EraseAndWrite, Instruction,
+    ::testing::Values(
+        InstructionCase{"erase", true, 0xC0 + 9, std::nullopt, 9, 0xFFFF, 3 * vpc::kMillisecond},
+        InstructionCase{"erase_without_ewen", false, 0xC0 + 9, std::nullopt, 9, 0xFFFF, 0},
+        InstructionCase{"write", true, 0x40 + 63, 0x5AA5, 63, 0x5AA5, 3 * vpc::kMillisecond},
+        InstructionCase{"write_without_ewen", false, 0x40 + 63, 0x5AA5, 63, 0x5AA5, 0},
+        InstructionCase{"eral", true, 0x20, std::nullopt, -1, 0xFFFF, 6 * vpc::kMillisecond},
+        InstructionCase{"eral_without_ewen", false, 0x20, std::nullopt, -1, 0xFFFF, 0},
+        InstructionCase{"wral", true, 0x10, 0x0F0F, -1, 0x0F0F, 6 * vpc::kMillisecond},
+        InstructionCase{"wral_without_ewen", false, 0x10, 0x0F0F, -1, 0x0F0F, 0}),
+    [](const ::testing::TestParamInfo<InstructionCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(Eeprom, SequentialReadRunsIntoTheNextWord) {
   BoardRig rig(kBoard);

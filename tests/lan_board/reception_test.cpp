@@ -1,6 +1,6 @@
 // Frames between two stations on one segment: the ring and its header, the
-// wrap at PSTOP, the address filter, CRC, overflow, the wire faults, and a
-// receiver that is not running.
+// wrap at PSTOP, the address filter, CRC, overflow and its RST, loopback and
+// the segment, the wire faults, and a receiver that is not running.
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/wire_rig.h"
@@ -60,21 +60,58 @@ TEST_F(TwoStations, FrameCrossingPstopContinuesAtPstart) {
   EXPECT_EQ(e.next, 0x46 + 3) << "7Eh, 7Fh, then 46h-48h";
   EXPECT_EQ(Curr(b()), 0x49);
   // The remote read of the whole frame ran on across the wrap.
+  ASSERT_EQ(e.bytes.size(), 1044u);
   EXPECT_EQ(e.bytes[16], 0x3C);
   EXPECT_EQ(e.bytes[1038], 0x3C);
   EXPECT_TRUE(lan_board::FrameCheckSequenceValid(e.bytes.data(), e.bytes.size(), false));
 }
 
-TEST_F(TwoStations, FullRingReportsOverwriteAndCountsMissedFrames) {
+// The ring's exact boundary is in receiver_rules_test.cpp; here eleven
+// frames of five pages fill the ring from 47h and the twelfth overflows it.
+TEST_F(TwoStations, OverflowRstLastsUntilFramesAreTakenOutAndNeverDrivesTheLine) {
   StartStation(b(), kStationB, 0x00);
   StartStation(a(), kStationA, 0x00);
   for (int i = 0; i < 12; ++i) {
     Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
     Listen(b());
   }
-  EXPECT_EQ(b().In8(port::kIsr) & 0x10, 0x10) << "OVW";
-  EXPECT_EQ(b().In8(0x0F), 1) << "CNTR2";
-  EXPECT_EQ(Curr(b()), 0x7E) << "the twelfth frame did not go in";
+  ASSERT_EQ(b().In8(port::kIsr) & 0x90, 0x90) << "OVW and RST";
+  b().Out8(port::kIsr, 0x7F);
+  EXPECT_EQ(b().In8(port::kIsr), 0x80) << "writing ISR does not clear RST";
+  EXPECT_FALSE(b().irqLines().level[11]) << "RST is not an interrupt";
+  b().Out8(port::kBnry, 0x46);
+  EXPECT_EQ(b().In8(port::kIsr), 0x80) << "BNRY written again: no room made";
+  // The first frame taken out: BNRY behind it.
+  b().Out8(port::kBnry, static_cast<uint8_t>(ReadRingEntry(b(), 0x47).next - 1));
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+  Listen(b());
+  EXPECT_EQ(b().In8(port::kIsr) & 0x91, 0x01) << "the room taken again, no overflow";
+}
+
+TEST_F(TwoStations, OverflowRecoveryRstHoldsWhileStoppedAndClearsOnStart) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  for (int i = 0; i < 12; ++i) {
+    Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+    Listen(b());
+  }
+  // Stop, wait for RST, internal loopback, the ring reset, start.
+  b().Out8(port::kCommand, 0x21);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x80);
+  b().Out8(port::kTcr, 0x02);
+  b().Out8(port::kCommand, 0x61);
+  b().Out8(port::kCurr, 0x47);
+  b().Out8(port::kCommand, 0x21);
+  b().Out8(port::kBnry, 0x46);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x80, 0x80) << "the stopped controller still shows RST";
+  b().Out8(port::kCommand, 0x22);
+  b().Out8(port::kIsr, 0x10);
+  b().Out8(port::kTcr, 0x00);
+  EXPECT_EQ(b().In8(port::kIsr) & 0x90, 0x00);
+  Transmit(a(), MakeFrame(kStationB, kStationA, 1040));
+  Listen(b());
+  EXPECT_EQ(ReadRingEntry(b(), 0x47).status, 0x01) << "the ring takes frames again";
 }
 
 TEST_F(TwoStations, TransmitEventsAndTheLineFollowImr) {
@@ -99,14 +136,53 @@ TEST_F(TwoStations, ReceiverThatWasStoppedHearsNothingFromThatTime) {
   EXPECT_EQ(Curr(b()), 0x47);
 }
 
-TEST_F(TwoStations, LoopbackFramesStayOnTheBoard) {
-  StartStation(b(), kStationB, 0x10);
-  InitAdapter(a());
-  LoopbackTransmit(a(), {true, false, 0x41, 0x06});  // external loopback
-  LoopbackTransmit(a(), {true, false, 0x41, 0x02});
-  Listen(b());
-  EXPECT_EQ(b().In8(port::kIsr) & 0x01, 0) << "even a promiscuous station saw nothing";
+// Where the loopback transmission's frame goes, by DCR and TCR: back into
+// the receiver only with DCR bit 3 (loopback select) clear and a TCR
+// loopback mode; onto the segment when it passes the transceiver.
+struct LoopbackPathCase {
+  const char* name;
+  uint8_t dcr;
+  uint8_t tcr;
+  uint16_t onSegment;  // byte count a promiscuous station receives; 0: none
+  bool loopsBack;  // the FIFO holds the loopback reading, the wire is not heard
+};
+
+class LoopbackPath : public ::testing::TestWithParam<LoopbackPathCase> {};
+
+TEST_P(LoopbackPath, FrameGoesWhereDcrAndTcrSendIt) {
+  const LoopbackPathCase& c = GetParam();
+  const std::string segment = FreshSegment();
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  StartStation(b, kStationB, 0x10);
+  InitAdapter(a);
+  const LoopbackReading r = LoopbackTransmit(a, {true, false, c.dcr, c.tcr});
+  EXPECT_EQ(r.tsr, 0x01);
+  EXPECT_EQ(r.fifo == kExpectedFifo, c.loopsBack);
+  Listen(b);
+  EXPECT_EQ(Curr(b) != 0x47, c.onSegment != 0);
+  // In word-wide loopback the serializer took the odd bytes: 256 and the CRC.
+  if (c.onSegment != 0) {
+    EXPECT_EQ(ReadRingEntry(b, 0x47).count, c.onSegment);
+  }
+  // The transmission left A's receiver running: it hears the segment only
+  // outside loopback.
+  Transmit(b, MakeFrame(kTestAddress, kStationB, 64));
+  Listen(a);
+  EXPECT_EQ((a.In8(port::kIsr) & 0x01) != 0, !c.loopsBack);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoopbackPath,
+    ::testing::Values(LoopbackPathCase{"internal", 0x41, 0x02, 0, true},
+                      LoopbackPathCase{"encoder", 0x41, 0x04, 0, true},
+                      LoopbackPathCase{"external", 0x41, 0x06, 260, true},
+                      LoopbackPathCase{"select_off_internal", 0x49, 0x02, 516, false},
+                      LoopbackPathCase{"select_off_external", 0x49, 0x06, 516, false},
+                      LoopbackPathCase{"normal", 0x49, 0x00, 516, false}),
+    [](const ::testing::TestParamInfo<LoopbackPathCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(Segment, StationWhoseProgramEndedIsFoundAgainWhenItComesBack) {
   const std::string segment = FreshSegment();
@@ -173,22 +249,53 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"promiscuous", 0x10, kOther, false, true}),
     [](const ::testing::TestParamInfo<FilterCase>& param) { return std::string(param.param.name); });
 
-TEST(MulticastHash, SelectsOneFilterBitPerGroupAddress) {
-  // Only the hashed bit lets the group address through.
-  const unsigned bit = lan_board::MulticastHashIndex(kGroup.data());
-  ASSERT_LT(bit, 64u);
+// The filter bit each group address selects, worked out apart from the
+// board's code with zlib's CRC-32 (Python's zlib.crc32: the reflected form,
+// preset to all ones, inverted at the end). The receiver's hash register is
+// that CRC before the final inversion, ~crc32(address), held the other way
+// round (first bit into the top), so its top six bits are the low six bits
+// of ~crc32 in reverse order:
+//   01:00:5E:00:00:01  crc32 264B3A01h  ~ D9B4C5FEh  low bits 111110  -> 011111 = 31
+//   01:00:5E:00:00:FB  crc32 7B232103h  ~ 84DCDEFCh  low bits 111100  -> 001111 = 15
+//   33:33:00:00:00:01  crc32 A2AA2660h  ~ 5D55D99Fh  low bits 011111  -> 111110 = 62
+//   01:80:C2:00:00:00  crc32 173CE419h  ~ E8C31BE6h  low bits 100110  -> 011001 = 25
+//   01:00:00:00:00:00  crc32 7A9E7206h  ~ 85618DF9h  low bits 111001  -> 100111 = 39
+struct HashCase {
+  const char* name;
+  std::array<uint8_t, 6> group;
+  unsigned bit;  // MAR0 bit 0 = 0 ... MAR7 bit 7 = 63
+};
+
+class MulticastHash : public ::testing::TestWithParam<HashCase> {};
+
+TEST_P(MulticastHash, OnlyTheGroupsOwnFilterBitLetsItThrough) {
+  const HashCase& c = GetParam();
   const std::string segment = FreshSegment();
   BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
   BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
-  std::array<uint8_t, 8> mar{};
-  mar[bit >> 3] = static_cast<uint8_t>(1 << (bit & 7));
-  StartStation(b, kStationB, 0x08, mar);
+  std::array<uint8_t, 8> only{};
+  only[c.bit >> 3] = static_cast<uint8_t>(1 << (c.bit & 7));
+  std::array<uint8_t, 8> allBut;
+  for (size_t i = 0; i < 8; ++i) allBut[i] = static_cast<uint8_t>(~only[i]);
+  StartStation(b, kStationB, 0x08, only);
   StartStation(a, kStationA, 0x00);
-  Transmit(a, MakeFrame(kGroup, kStationA, 100));
+  Transmit(a, MakeFrame(c.group, kStationA, 100));
   Listen(b);
-  EXPECT_NE(Curr(b), 0x47);
-  EXPECT_NE(lan_board::MulticastHashIndex(kBroadcast.data()), 64u);
+  EXPECT_EQ(Curr(b), 0x48) << "taken with its own bit alone";
+  StartStation(b, kStationB, 0x08, allBut);
+  Transmit(a, MakeFrame(c.group, kStationA, 100));
+  Listen(b);
+  EXPECT_EQ(Curr(b), 0x47) << "refused with every other bit set";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, MulticastHash,
+    ::testing::Values(HashCase{"ip_all_hosts", {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}, 31},
+                      HashCase{"ip_fb", {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, 15},
+                      HashCase{"ipv6_all_nodes", {0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, 62},
+                      HashCase{"bridges", {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00}, 25},
+                      HashCase{"lowest_group", {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 39}),
+    [](const ::testing::TestParamInfo<HashCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TwoStations, BrokenAddressFilterMissesOwnAddressButNotBroadcast) {
   Build("", R"("faults": {"address_filter": "broken"})");
@@ -271,6 +378,7 @@ TEST_F(TwoStations, WireDamagesOneEvenOffsetDataByteOfEveryNthFrame) {
     const RingEntry e = ReadRingEntry(b(), page);
     page = e.next;
     EXPECT_EQ(e.status, 0x01) << "received intact: the damage is inside the check sequence";
+    ASSERT_EQ(e.bytes.size(), frame.size() + 4);
     int evenDiffs = 0;
     int otherDiffs = 0;
     for (size_t k = 0; k < frame.size(); ++k) {

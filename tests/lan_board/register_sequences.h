@@ -323,10 +323,15 @@ class EepromDriver {
     return t;
   }
 
-  // Clocks out a bare instruction (command byte after the 0 and start bit).
-  void Send(uint8_t command) {
+  // Clocks out an instruction (command byte after the 0 and start bit),
+  // with the 16 data bits of WRITE or WRAL when given, and deselects the
+  // chip, which starts an erase or write cycle.
+  void Send(uint8_t command, std::optional<uint16_t> data = std::nullopt) {
     SetPaused(0x88);
     for (bool bit : Instruction(command)) ClockPulsed(bit);
+    if (data) {
+      for (int i = 15; i >= 0; --i) ClockPulsed(((*data >> i) & 1) != 0);
+    }
     SetPaused(0x80);
   }
 

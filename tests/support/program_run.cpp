@@ -165,7 +165,8 @@ RunResult RunProgram(const RunSpec& request) {
     WriteFile(machinePath, json);
   }
 
-  const std::string binary = BinDir() + "/" + request.program;
+  // Whole, since the run may start in another current directory.
+  const std::string binary = fs::absolute(BinDir() + "/" + request.program).string();
   std::vector<std::string> argStrings{binary};
   argStrings.insert(argStrings.end(), request.args.begin(), request.args.end());
 
@@ -177,7 +178,13 @@ RunResult RunProgram(const RunSpec& request) {
     dup2(nul, 0);
     dup2(out, 1);
     dup2(err, 2);
-    setenv("PARVO_KEYS", keysPath.c_str(), 1);
+    if (request.withoutTerminal) {
+      setsid();  // a session of its own has no controlling terminal
+      unsetenv("PARVO_KEYS");
+    } else {
+      setenv("PARVO_KEYS", keysPath.c_str(), 1);
+    }
+    if (!request.currentDir.empty() && chdir(request.currentDir.c_str()) != 0) _exit(126);
     setenv("PARVO_SCREEN", screenPath.c_str(), 1);
     setenv("PARVO_STATE", result.stateDir.c_str(), 1);
     if (machinePath.empty()) {

@@ -31,6 +31,10 @@ struct RunSpec {
   std::string stateDir;              // empty: a fresh one
   std::string workDir;               // empty: a fresh one ("@WORK@" below)
   std::map<std::string, std::string> env;  // more environment variables
+  std::string currentDir;            // empty: the test's own
+  // No key script and no controlling terminal, as a run from cron, a
+  // service or a CI job has (keys is not used).
+  bool withoutTerminal = false;
   int timeoutSeconds = 60;
 };
 

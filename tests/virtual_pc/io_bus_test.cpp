@@ -2,7 +2,7 @@
 // bus, and a board that shares its range with one.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <ostream>
 
 #include "tests/virtual_pc/test_machine.h"
 #include "virtual_pc/lan_board/identity.h"
@@ -17,18 +17,59 @@ TEST(IoBusTest, PortsWithNothingBehindThemReadAllOnes) {
   EXPECT_EQ(io.In32(0x300), 0xFFFFFFFFu);
 }
 
-TEST(IoBusTest, DescribedDevicesAnswerWithValuesOfTheirOwn) {
-  auto machine = vpc_test::MakeMachine(R"("io_devices": [{"base": "0x300", "size": 32}])");
+// What the ports of a described device read, worked out from the rule in
+// docs/virtual-pc.md: without "values", (low byte x 5 + high byte x 3 + 11h)
+// AND 7Fh of the port; with them, port base+i reads values[i mod n].
+struct DevicePort {
+  const char* device;  // one io_devices entry
+  uint16_t port;
+  uint8_t value;
+};
+
+void PrintTo(const DevicePort& c, std::ostream* out) {
+  *out << c.device << " at port " << std::hex << c.port;
+}
+
+class DescribedDevice : public ::testing::TestWithParam<DevicePort> {};
+
+TEST_P(DescribedDevice, AnswersWhatItsDescriptionSays) {
+  const DevicePort& c = GetParam();
+  auto machine = vpc_test::MakeMachine(std::string("\"io_devices\": [") + c.device + "]");
+  EXPECT_EQ(machine->Services().portIo->In8(c.port), c.value)
+      << c.device << " at " << std::hex << c.port;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DescribedDevice,
+    ::testing::Values(
+        // 00h x 5 + 03h x 3 + 11h = 1Ah
+        DevicePort{R"({"base": "0x300", "size": 32})", 0x300, 0x1A},
+        // 1Fh x 5 + 03h x 3 + 11h = B5h, AND 7Fh = 35h
+        DevicePort{R"({"base": "0x300", "size": 32})", 0x31F, 0x35},
+        DevicePort{R"({"base": "0x300", "size": 32})", 0x320, 0xFF},
+        // F8h x 5 + 02h x 3 + 11h = 4EFh, AND 7Fh = 6Fh
+        DevicePort{R"({"base": "0x2F8", "size": 8})", 0x2F8, 0x6F},
+        // FFh x 5 + FFh x 3 + 11h = 809h, AND 7Fh = 09h
+        DevicePort{R"({"base": "0xFF00", "size": "0x100"})", 0xFFFF, 0x09},
+        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x300, 0x10},
+        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x302, 0x30},
+        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x303, 0x10},
+        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x31F, 0x20},
+        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x320, 0xFF},
+        DevicePort{R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x301, 0x00},
+        DevicePort{R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x300, 0xFF},
+        // Past 8000h ports the count goes on: port 8100h is port 8000h of
+        // the range, 8000h mod 3 = 2.
+        DevicePort{R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x8100, 3},
+        DevicePort{R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x80FF, 2}));
+
+TEST(IoBusTest, WideReadsOfADeviceTakeOnePortPerByte) {
+  auto machine =
+      vpc_test::MakeMachine(R"("io_devices": [{"base": "0x300", "size": 32, "values": [1, 2, 3]}])");
   platform::PortIo& io = *machine->Services().portIo;
-  std::set<uint8_t> values;
-  for (uint16_t port = 0x300; port < 0x320; ++port) {
-    const uint8_t v = io.In8(port);
-    EXPECT_NE(v, 0xFF) << std::hex << port;
-    values.insert(v);
-  }
-  EXPECT_GT(values.size(), 16u) << "registers differ from each other";
-  EXPECT_EQ(io.In8(0x320), 0xFF) << "just past the range";
-  EXPECT_EQ(io.In16(0x31F) >> 8, 0xFF) << "a wide read off the end";
+  EXPECT_EQ(io.In16(0x300), 0x0201);
+  EXPECT_EQ(io.In32(0x301), 0x02010302u);
+  EXPECT_EQ(io.In16(0x31F), 0xFF02) << "a wide read off the end";
 }
 
 TEST(IoBusTest, ABoardOnAnOccupiedRangeDoesNotShowItsIdentity) {

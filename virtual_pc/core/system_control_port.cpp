@@ -16,7 +16,7 @@ void SystemControlPort::Write(uint16_t, uint32_t value, unsigned) {
   latched_ = static_cast<uint8_t>(value);
 }
 
-uint8_t PortRangeDevice::ValueAt(uint16_t port) {
+uint8_t PortRangeDevice::DefaultValue(uint16_t port) {
   // Registers of a real card differ from each other; bit 7 clear keeps every
   // one of them distinct from an empty port's FFh.
   const uint8_t low = static_cast<uint8_t>(port);
@@ -27,10 +27,12 @@ uint8_t PortRangeDevice::ValueAt(uint16_t port) {
 uint32_t PortRangeDevice::Read(uint16_t offset, unsigned width) {
   uint32_t value = 0;
   for (unsigned lane = 0; lane < width; ++lane) {
-    // Lanes past the end of the range are not driven by this device.
-    const uint8_t byte = offset + lane < size_
-                             ? ValueAt(static_cast<uint16_t>(base_ + offset + lane))
-                             : 0xFF;
+    const uint32_t at = offset + lane;
+    uint8_t byte = 0xFF;  // lanes past the end of the range are not driven
+    if (at < size_) {
+      byte = values_.empty() ? DefaultValue(static_cast<uint16_t>(base_ + at))
+                             : values_[(first_ + at) % values_.size()];
+    }
     value |= static_cast<uint32_t>(byte) << (8 * lane);
   }
   return value;

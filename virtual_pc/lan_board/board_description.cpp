@@ -1,8 +1,11 @@
 #include "virtual_pc/lan_board/board_description.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -83,6 +86,29 @@ std::array<uint8_t, 6> ParseNodeId(const std::string& text, const std::string& w
   return id;
 }
 
+// The capture file: the folder must be there and the file writable; it is
+// only made once the board goes on the cable.
+std::string ParseCapturePath(const std::string& text, const std::string& where,
+                             const std::string& baseDirectory) {
+  namespace fs = std::filesystem;
+  if (text.empty()) Fail(where, "capture", "must not be empty");
+  fs::path path(text);
+  if (path.is_relative() && !baseDirectory.empty()) path = fs::path(baseDirectory) / path;
+  std::error_code error;
+  path = fs::absolute(path, error).lexically_normal();
+  if (error || !path.has_filename()) Fail(where, "capture", "\"" + text + "\" is not a file name");
+  if (fs::is_directory(path, error)) Fail(where, "capture", "\"" + path.string() + "\" is a folder");
+  const fs::path folder = path.parent_path();
+  if (!fs::is_directory(folder, error)) {
+    Fail(where, "capture", "folder \"" + folder.string() + "\" does not exist");
+  }
+  const bool exists = fs::exists(path, error);
+  if (access((exists ? path : folder).c_str(), W_OK) != 0) {
+    Fail(where, "capture", "\"" + path.string() + "\" cannot be written");
+  }
+  return path.string();
+}
+
 void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFaults& faults) {
   RequireObject(object, where, "faults");
   RejectUnknownKeys(object,
@@ -151,9 +177,11 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
 
 }  // namespace
 
-BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where) {
+BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where,
+                                 const std::string& baseDirectory) {
   if (!entry.is_object()) throw vpc::DescriptionError(where + ": must be an object");
-  RejectUnknownKeys(entry, {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "faults"},
+  RejectUnknownKeys(entry,
+                    {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "capture", "faults"},
                     where, "");
   BoardDescription d;
   if (!entry.contains("io_base")) Fail(where, "io_base", "missing");
@@ -183,6 +211,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
   if (entry.contains("segment")) {
     d.segment = ReadString(entry["segment"], where, "segment");
     if (d.segment.empty()) Fail(where, "segment", "must not be empty");
+  }
+  if (entry.contains("capture")) {
+    d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,
+                                 baseDirectory);
   }
   if (entry.contains("faults")) ParseFaults(entry["faults"], where, d.faults);
   return d;

@@ -53,11 +53,14 @@ struct BoardDescription {
   std::vector<uint16_t> eepromWords;
   CableState cable = CableState::kOk;
   std::string segment;  // libvdeplug URL; empty: not attached to a wire
+  std::string capture;  // absolute path of the pcap file; empty: no capture
   BoardFaults faults;
 };
 
-// Throws vpc::DescriptionError naming `where`, the key and the problem.
-BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where);
+// Throws vpc::DescriptionError naming `where`, the key and the problem. A
+// relative capture path counts from `baseDirectory`.
+BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where,
+                                 const std::string& baseDirectory);
 
 // A locally administered address, distinct per board index, for boards
 // whose description gives none.

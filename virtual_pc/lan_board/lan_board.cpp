@@ -1,6 +1,7 @@
 #include "virtual_pc/lan_board/lan_board.h"
 
 #include "virtual_pc/lan_board/buffer_memory.h"
+#include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/pci_config.h"
@@ -41,7 +42,8 @@ class Board : public LanBoard, public vpc::IoDevice {
                 [this](const Eeprom93C46::Cells& cells) { Persist(cells); }),
         wire_(d.segment.empty() ? nullptr
                                 : OpenVdeWire(d.segment, "Parvo LAN board " + std::to_string(index))),
-        nic_({context.clock, memory_, eeprom_, wire_.get(), d.cable, d.faults,
+        capture_(d.capture.empty() ? nullptr : OpenPcapCapture(d.capture)),
+        nic_({context.clock, memory_, eeprom_, wire_.get(), capture_.get(), d.cable, d.faults,
               [this](bool high) { DriveInterrupt(high); }}),
         pci_(d.ioBase, d.irq,
              {[this](uint16_t base) { context_.ioBus.Move(this, base); },
@@ -81,6 +83,9 @@ class Board : public LanBoard, public vpc::IoDevice {
     StateWriter memory;
     memory.Block(memory_.Prom()).Block(memory_.Ram());
     snapshot[Key("memory")] = memory.Take();
+    // Whether this run has begun the capture file, so that a program the
+    // machine is handed to goes on writing it instead of starting afresh.
+    if (capture_) snapshot[Key("capture")] = {static_cast<uint8_t>(capture_->Begun() ? 1 : 0)};
   }
 
   void RestoreFrom(const vpc::Snapshot& snapshot) override {
@@ -96,6 +101,11 @@ class Board : public LanBoard, public vpc::IoDevice {
     }
     if (const auto* chip = find("eeprom_chip")) eeprom_.RestoreState(*chip);
     if (const auto* pci = find("pci")) pci_.Restore(*pci);
+    // Before the controller: a running receiver restored goes on the cable.
+    if (const auto* capture = find("capture");
+        capture_ && capture && capture->size() == 1 && (*capture)[0] == 1) {
+      capture_->ContinueBegunFile();
+    }
     if (const auto* nic = find("nic")) nic_.RestoreState(*nic);
   }
 
@@ -142,6 +152,7 @@ class Board : public LanBoard, public vpc::IoDevice {
   BufferMemory memory_;
   Eeprom93C46 eeprom_;
   std::unique_ptr<Wire> wire_;
+  std::unique_ptr<Capture> capture_;
   Nic nic_;
   PciConfigSpace pci_;
 };
@@ -149,8 +160,9 @@ class Board : public LanBoard, public vpc::IoDevice {
 }  // namespace
 
 std::shared_ptr<const BoardDescription> ParseBoardDescription(const nlohmann::json& entry,
-                                                              const std::string& where) {
-  return std::make_shared<const BoardDescription>(ParseBoardEntry(entry, where));
+                                                              const std::string& where,
+                                                              const std::string& baseDirectory) {
+  return std::make_shared<const BoardDescription>(ParseBoardEntry(entry, where, baseDirectory));
 }
 
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,

@@ -5,8 +5,8 @@
 // 00h-0Fh of the page CR selects, the remote-DMA data port at 10h (8, 16
 // and 32 bits) and the reset port at 1Fh. Its EEPROM contents are kept in
 // the persistent store under "board<index>.eeprom"; its power-on state goes
-// into a snapshot under "board<index>.pci", ".nic", ".eeprom_chip" and
-// ".memory".
+// into a snapshot under "board<index>.pci", ".nic", ".eeprom_chip",
+// ".memory" and, with a capture file, ".capture".
 #pragma once
 #include <memory>
 #include <string>
@@ -21,9 +21,11 @@ namespace lan_board {
 
 // Parses one entry of the machine description's "boards" list. `where` names
 // it in messages (e.g. "machine.json: boards[1]"); a bad entry throws
-// vpc::DescriptionError naming the key and the problem.
+// vpc::DescriptionError naming the key and the problem. A relative capture
+// file counts from `baseDirectory` (the description's folder; empty: the
+// working directory).
 std::shared_ptr<const BoardDescription> ParseBoardDescription(
-    const nlohmann::json& entry, const std::string& where);
+    const nlohmann::json& entry, const std::string& where, const std::string& baseDirectory = "");
 
 // What the machine holds of a board: it lives on its buses and clock and
 // answers through them; the machine only hands its state on to a child.

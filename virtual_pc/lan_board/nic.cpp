@@ -86,6 +86,7 @@ void Nic::Start() {
   if (regs_.started) return;
   regs_.started = true;
   regs_.isr &= static_cast<uint8_t>(~isr::kReset);
+  regs_.ringOverflow = false;
   UpdateWirePolling();
 }
 
@@ -109,6 +110,7 @@ void Nic::StartReset() {
   regs_.remoteMode = RemoteMode::kIdle;
   regs_.started = false;
   regs_.isr = 0;
+  regs_.ringOverflow = false;
   regs_.imr = 0;
   regs_.dcr &= static_cast<uint8_t>(~dcr::kNormal);
   regs_.tcr = static_cast<uint8_t>((regs_.tcr & ~tcr::kLoopbackMask) | 0x02);
@@ -138,7 +140,7 @@ uint8_t Nic::ReadPage0(uint8_t offset) {
       regs_.fifoRead = static_cast<uint8_t>((regs_.fifoRead + 1) % regs_.fifo.size());
       return v;
     }
-    case 0x07: return regs_.isr;
+    case 0x07: return static_cast<uint8_t>(regs_.isr | (regs_.ringOverflow ? isr::kReset : 0));
     case 0x08: return static_cast<uint8_t>(regs_.remoteAddress);
     case 0x09: return static_cast<uint8_t>(regs_.remoteAddress >> 8);
     case 0x0A: return static_cast<uint8_t>(ADAPTER_ID_WORD);
@@ -158,12 +160,12 @@ void Nic::WritePage0(uint8_t offset, uint8_t value) {
   switch (offset) {
     case 0x01: regs_.pstart = value; break;
     case 0x02: regs_.pstop = value; break;
-    case 0x03: regs_.bnry = value; break;
+    case 0x03: MoveBoundary(value); break;
     case 0x04: regs_.tpsr = value; break;
     case 0x05: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0xFF00) | value); break;
     case 0x06: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0x00FF) | value << 8); break;
     // Event bits clear where a 1 is written; RST follows the controller's
-    // state instead.
+    // state and the ring's instead.
     case 0x07: regs_.isr &= static_cast<uint8_t>(~(value & 0x7F)); break;
     case 0x08: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0xFF00) | value); break;
     case 0x09: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0x00FF) | value << 8); break;
@@ -174,7 +176,10 @@ void Nic::WritePage0(uint8_t offset, uint8_t value) {
       regs_.tcr = value & 0x1F;
       UpdateWirePolling();
       break;
-    case 0x0E: regs_.dcr = value & 0x7F; break;
+    case 0x0E:
+      regs_.dcr = value & 0x7F;
+      UpdateWirePolling();
+      break;
     default: regs_.imr = value & 0x7F; break;
   }
 }

@@ -10,6 +10,7 @@
 #include "virtual_pc/core/clock.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/buffer_memory.h"
+#include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic_registers.h"
 #include "virtual_pc/lan_board/state_bytes.h"
@@ -33,6 +34,7 @@ class Nic {
     BufferMemory& memory;
     Eeprom93C46& eeprom;
     Wire* wire;  // null: the cable goes to no segment
+    Capture* capture;  // null: nothing records the cable's frames
     CableState cable;
     BoardFaults faults;
     std::function<void(bool high)> interruptLine;
@@ -58,6 +60,7 @@ class Nic {
   // Running with the cable in the path and the cable on a segment.
   bool LiveOnWire() const;
 
+  // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
   const NicRegisters& Registers() const { return regs_; }
 
@@ -85,6 +88,8 @@ class Nic {
   void AdvanceRemote();
 
   // Transmitter (nic_transmit.cpp).
+  // 0 normal operation, 1 internal, 2 through the encoder/decoder, 3 external.
+  uint8_t LoopbackMode() const;
   void StartTransmission();
   void FinishTransmission();
   vpc::Nanoseconds TransmissionTime() const;
@@ -96,6 +101,8 @@ class Nic {
   void Receive(const std::vector<uint8_t>& frame, bool loopback);
   bool AddressAccepted(const uint8_t* destination) const;
   void StoreInRing(const std::vector<uint8_t>& frame, uint8_t status);
+  int FreeRingPages() const;
+  void MoveBoundary(uint8_t bnry);
   void CountTally(int counter);
   bool ReceivingFromWire() const;
   void UpdateWirePolling();

@@ -84,15 +84,28 @@ void Nic::Receive(const std::vector<uint8_t>& frame, bool loopback) {
   StoreInRing(frame, status);
 }
 
+int Nic::FreeRingPages() const {
+  const int ringPages = regs_.pstop - regs_.pstart;
+  if (ringPages <= 0) return 0;
+  // Free pages run from CURR up to, not into, the page BNRY names.
+  return ((regs_.bnry - regs_.curr) % ringPages + ringPages) % ringPages;
+}
+
+void Nic::MoveBoundary(uint8_t bnry) {
+  const int before = FreeRingPages();
+  regs_.bnry = bnry;
+  // The host has taken frames out of the ring: the overflow is over.
+  if (FreeRingPages() > before) regs_.ringOverflow = false;
+}
+
 void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
   const int ringPages = regs_.pstop - regs_.pstart;
   if (ringPages <= 0 || regs_.curr < regs_.pstart || regs_.curr >= regs_.pstop) return;
   const int pages = static_cast<int>((frame.size() + kRingHeaderBytes + 255) / 256);
-  // Free pages run from CURR up to, not into, the page BNRY names.
-  const int free = ((regs_.bnry - regs_.curr) % ringPages + ringPages) % ringPages;
-  if (pages > free) {
+  if (pages > FreeRingPages()) {
     regs_.rsr |= rsr::kMissed;
     regs_.isr |= isr::kOverwrite;
+    regs_.ringOverflow = true;
     CountTally(2);
     return;
   }
@@ -118,11 +131,13 @@ void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
 }
 
 bool Nic::ReceivingFromWire() const {
-  return w_.wire != nullptr && regs_.started && !resetting_ &&
-         (regs_.tcr & tcr::kLoopbackMask) == 0;
+  return w_.wire != nullptr && regs_.started && !resetting_ && LoopbackMode() == 0;
 }
 
 void Nic::UpdateWirePolling() {
+  if (!regs_.started || resetting_ || LoopbackMode() != 0) return;
+  // The receiver is on the cable now: the capture begins, if there is one.
+  if (w_.capture != nullptr) w_.capture->Open();
   if (!ReceivingFromWire() || pollEvent_ != 0) return;
   // Frames that came while the receiver was off were never heard.
   std::vector<uint8_t> stale;
@@ -136,6 +151,7 @@ void Nic::PollWire() {
   if (!ReceivingFromWire()) return;
   std::vector<uint8_t> frame;
   while (w_.wire->Receive(frame)) {
+    if (w_.capture != nullptr) w_.capture->Record(frame);
     // Stations on a virtual segment may leave short frames unpadded; the
     // check sequence the segment does not carry is the sender's own.
     if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);

@@ -91,7 +91,9 @@ struct NicRegisters {
   uint8_t bnry = 0;
   uint8_t tpsr = 0;
   uint16_t tbcr = 0;
-  uint8_t isr = 0;
+  uint8_t isr = 0;  // bit 7: RST of the stopped or reset controller
+  // A ring overflow shows RST too, until frames are taken out of the ring.
+  bool ringOverflow = false;
   uint16_t rsar = 0;
   uint16_t rbcr = 0;
   uint8_t rcr = 0;

@@ -6,7 +6,7 @@
 namespace lan_board {
 namespace {
 
-constexpr uint8_t kRecordVersion = 1;
+constexpr uint8_t kRecordVersion = 2;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ std::vector<uint8_t> Nic::SaveState() const {
   s.U8(kRecordVersion);
   s.U8(regs_.page).U8(regs_.remoteCommand).Bool(regs_.started);
   s.U8(regs_.pstart).U8(regs_.pstop).U8(regs_.bnry).U8(regs_.tpsr).U16(regs_.tbcr);
-  s.U8(regs_.isr).U16(regs_.rsar).U16(regs_.rbcr);
+  s.U8(regs_.isr).Bool(regs_.ringOverflow).U16(regs_.rsar).U16(regs_.rbcr);
   s.U8(regs_.rcr).U8(regs_.tcr).U8(regs_.dcr).U8(regs_.imr);
   s.U8(regs_.tsr).U8(regs_.ncr).U8(regs_.rsr).Block(regs_.tally);
   s.Block(regs_.par).U8(regs_.curr).Block(regs_.mar);
@@ -47,6 +47,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
   g.tpsr = r.U8();
   g.tbcr = r.U16();
   g.isr = r.U8();
+  g.ringOverflow = r.Bool();
   g.rsar = r.U16();
   g.rbcr = r.U16();
   g.rcr = r.U8();

@@ -1,6 +1,7 @@
 // The transmitter: TBCR bytes from page TPSR, with the frame check sequence
 // appended unless TCR bit 0 inhibits it, at 10 Mbit/s. In a loopback mode the
-// frame comes back into the receiver; otherwise it goes onto the cable.
+// frame comes back into the receiver; in normal operation and in external
+// loopback it goes onto the cable.
 #include <algorithm>
 
 #include "virtual_pc/lan_board/crc32.h"
@@ -15,14 +16,20 @@ constexpr vpc::Nanoseconds kJamAttemptBits = kPreambleBits + 32;
 constexpr vpc::Nanoseconds kSlotBits = 512;
 constexpr int kAttempts = 16;
 
-uint8_t LoopbackMode(uint8_t tcr) { return (tcr & tcr::kLoopbackMask) >> 1; }
-
 }  // namespace
+
+uint8_t Nic::LoopbackMode() const {
+  // Loopback needs DCR's loopback select (bit 3 clear) as well as a TCR
+  // loopback mode; with bit 3 set the controller runs normally, whatever
+  // TCR says.
+  if (regs_.dcr & dcr::kNormal) return 0;
+  return (regs_.tcr & tcr::kLoopbackMask) >> 1;
+}
 
 bool Nic::CableInPath() const {
   // Modes 1 and 2 turn round inside the controller and the encoder/decoder;
   // normal operation and mode 3 go through the transceiver onto the cable.
-  const uint8_t mode = LoopbackMode(regs_.tcr);
+  const uint8_t mode = LoopbackMode();
   return mode == 0 || mode == 3;
 }
 
@@ -48,7 +55,7 @@ vpc::Nanoseconds Nic::TransmissionTime() const {
 
 std::vector<uint8_t> Nic::SerializeFrame() const {
   const uint16_t start = static_cast<uint16_t>(regs_.tpsr << 8);
-  const bool halfWords = LoopbackMode(regs_.tcr) != 0 && (regs_.dcr & dcr::kWordWide);
+  const bool halfWords = LoopbackMode() != 0 && (regs_.dcr & dcr::kWordWide);
   std::vector<uint8_t> frame;
   if (halfWords) {
     // In word-wide loopback the serializer takes one byte of each buffer
@@ -95,34 +102,42 @@ void Nic::FinishTransmission() {
     regs_.tsr = tsr::kTransmitted;
     regs_.ncr = 0;
     regs_.isr |= isr::kPacketTransmitted;
-    if (LoopbackMode(regs_.tcr) != 0) {
-      Receive(frame, true);
-    } else {
-      PutOnWire(std::move(frame));
-    }
+    const uint8_t mode = LoopbackMode();
+    if (mode != 0) Receive(frame, true);
+    // External loopback turns round behind the transceiver: the frame is on
+    // the cable too.
+    if (mode == 0 || mode == 3) PutOnWire(std::move(frame));
   }
   if (!regs_.started && !resetting_) RaiseReset();
   UpdateInterruptLine();
 }
 
 void Nic::PutOnWire(std::vector<uint8_t> frame) {
-  if (w_.wire == nullptr) return;
-  ++framesOnWire_;
-  const WireFault& fault = w_.faults.wire;
-  if (fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0) return;
   // The segment carries frames without their check sequence. One whose
   // check sequence is wrong is discarded by the segment as a switch
   // discards it, so it never reaches another station.
-  if (frame.size() < 4 || !FrameCheckSequenceValid(frame.data(), frame.size(), false)) return;
+  if (frame.size() < 4) return;
+  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), false);
   frame.resize(frame.size() - 4);
-  if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
-    // A data byte at an even offset goes bad before the check sequence is
-    // formed, so the receiver accepts the frame and only its contents show
-    // the damage.
-    const size_t pairs = (frame.size() - 16) / 2;
-    const size_t offset = 16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
-    frame[offset] ^= 0xFF;
+  const WireFault& fault = w_.faults.wire;
+  bool lost = false;
+  if (w_.wire != nullptr) {
+    ++framesOnWire_;
+    lost = fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0;
+    if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
+      // A data byte at an even offset goes bad before the check sequence is
+      // formed, so the receiver accepts the frame and only its contents
+      // show the damage.
+      const size_t pairs = (frame.size() - 16) / 2;
+      const size_t offset =
+          16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
+      frame[offset] ^= 0xFF;
+    }
   }
+  // The capture sees the frame as it left the board, also when the segment
+  // then discards or loses it.
+  if (w_.capture != nullptr) w_.capture->Record(frame);
+  if (w_.wire == nullptr || lost || !intact) return;
   w_.wire->Send(frame);
 }
 

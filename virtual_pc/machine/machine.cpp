@@ -76,7 +76,8 @@ class MachineImpl : public Machine {
       uint32_t base = range.base;
       for (uint32_t left = range.size; left > 0;) {
         const uint32_t part = left > 0x8000 ? 0x8000 : left;
-        ranges_.push_back(std::make_unique<PortRangeDevice>(static_cast<uint16_t>(base), part));
+        ranges_.push_back(std::make_unique<PortRangeDevice>(
+            static_cast<uint16_t>(base), base - range.base, part, range.values));
         ioBus_.Map(ranges_.back().get(), static_cast<uint16_t>(base), static_cast<uint16_t>(part));
         base += part;
         left -= part;

@@ -128,6 +128,14 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
       } else if (key == "size") {
         range.size = static_cast<uint32_t>(check.Number(item, where + ".size", 1, 0xFF00));
         haveSize = true;
+      } else if (key == "values") {
+        const std::string values = where + ".values";
+        check.Array(item, values);
+        if (item.empty()) check.Fail(values, "must hold at least one value");
+        for (size_t v = 0; v < item.size(); ++v) {
+          range.values.push_back(static_cast<uint8_t>(
+              check.Number(item[v], values + "[" + std::to_string(v) + "]", 0, 0xFF)));
+        }
       } else {
         check.Fail(where + "." + key, "unknown key");
       }
@@ -140,6 +148,10 @@ void ParseIoDevices(const Checker& check, const Json& value, MachineDescription&
     if (range.base < 0x100) {
       // 8259s, keyboard controller, port 61h...: no card can answer there.
       check.Fail(where + ".base", "ports below 0x100 belong to the system board");
+    }
+    if (range.values.size() > range.size) {
+      check.Fail(where + ".values", std::to_string(range.values.size()) + " values for " +
+                                        std::to_string(range.size) + " ports");
     }
     d.ioDevices.push_back(range);
   }
@@ -210,8 +222,15 @@ MachineDescription ParseMachineDescription(const std::string& json, const std::s
       check.Array(value, key);
       for (size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json entry = nlohmann::json::parse(value[i].dump());
-        d.boards.push_back(lan_board::ParseBoardDescription(
-            entry, name + ": boards[" + std::to_string(i) + "]"));
+        const std::string where = "boards[" + std::to_string(i) + "]";
+        auto board = lan_board::ParseBoardDescription(entry, name + ": " + where, baseDirectory);
+        // Two boards writing one capture file would spoil it.
+        for (size_t k = 0; k < d.boards.size(); ++k) {
+          if (!board->capture.empty() && d.boards[k]->capture == board->capture) {
+            check.Fail(where + ".capture", "the same file as boards[" + std::to_string(k) + "]");
+          }
+        }
+        d.boards.push_back(std::move(board));
       }
     } else if (key == "io_devices") {
       ParseIoDevices(check, value, d);

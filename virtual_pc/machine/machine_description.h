@@ -14,6 +14,9 @@ namespace vpc {
 struct PortRange {
   uint16_t base = 0;
   uint32_t size = 0;
+  // What the ports read, repeated over the range; empty: the machine's own
+  // rule (PortRangeDevice::DefaultValue).
+  std::vector<uint8_t> values;
 };
 
 struct MachineDescription {
@@ -35,7 +38,8 @@ struct MachineDescription {
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 // Parses and checks a description. `name` is what messages call it (its
-// file); relative drive folders count from `baseDirectory`. Throws
+// file); relative drive folders and capture files count from
+// `baseDirectory`. Throws
 // DescriptionError with one line "NAME: KEY: PROBLEM".
 MachineDescription ParseMachineDescription(const std::string& json, const std::string& name,
                                            const std::string& baseDirectory);

@@ -1,0 +1,30 @@
+#include "host/screen_shots.h"
+
+#include <filesystem>
+
+#include "host/png_file.h"
+#include "host/screen_picture.h"
+
+namespace host {
+
+bool ScreenShots::Open(const std::string& folder, std::string* problem) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
+    *problem = folder + ": cannot make the folder for the pictures (PARVO_SHOTS)";
+    return false;
+  }
+  folder_ = folder;
+  return LoadPcFont(DefaultConsoleFont(), &font_, problem);
+}
+
+bool ScreenShots::UsableName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
+                        std::string* problem) const {
+  return WritePng(folder_ + "/" + name + ".png", DrawScreen(cells, monochrome, font_), problem);
+}
+
+}  // namespace host

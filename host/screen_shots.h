@@ -1,0 +1,28 @@
+// PARVO_SHOTS: every screen dump of a headless run also as a picture,
+// DIR/NAME.png, the screen as a VGA shows it (host/screen_picture.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/psf_font.h"
+
+namespace host {
+
+class ScreenShots {
+ public:
+  // Makes the folder (and its parents) and loads the console font. False
+  // with a one-line *problem when either fails.
+  bool Open(const std::string& folder, std::string* problem);
+  // Whether a snap's name can be a picture's file name in the folder: not
+  // empty, no "/", not "." or "..".
+  static bool UsableName(const std::string& name);
+  // Writes NAME.png; false with *problem when it could not be written.
+  bool Write(const std::string& name, const uint8_t* cells, bool monochrome,
+             std::string* problem) const;
+
+ private:
+  std::string folder_;
+  PcFont font_;
+};
+
+}  // namespace host

@@ -1,0 +1,212 @@
+// PARVO_SHOTS: the pictures of real screens, cell by cell against the
+// console font read here on its own, in colour and in monochrome; and the
+// attributes no screen of the programs shows (blink, underline).
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/png_file.h"
+#include "host/psf_font.h"
+#include "host/screen_picture.h"
+#include "tests/support/program_run.h"
+
+namespace host {
+namespace {
+
+using testing_support::RunResult;
+using testing_support::ScreenDump;
+
+constexpr Rgb kBlack = {0x00, 0x00, 0x00};
+constexpr Rgb kBlue = {0x00, 0x00, 0xAA};
+constexpr Rgb kCyan = {0x00, 0xAA, 0xAA};
+constexpr Rgb kGrey = {0xAA, 0xAA, 0xAA};
+constexpr Rgb kLightRed = {0xFF, 0x55, 0x55};
+constexpr Rgb kLightCyan = {0x55, 0xFF, 0xFF};
+constexpr Rgb kYellow = {0xFF, 0xFF, 0x55};
+constexpr Rgb kWhite = {0xFF, 0xFF, 0xFF};
+
+// The font file as it lies: console-data's VGA font is a PSF 1 font of 256
+// glyphs of 16 bytes in code page 437 order, after a 4-byte header.
+std::vector<uint8_t> FontFile() {
+  std::vector<uint8_t> bytes;
+  gzFile file = gzopen(DefaultConsoleFont().c_str(), "rb");
+  if (file == nullptr) return bytes;
+  uint8_t block[4096];
+  for (int got; (got = gzread(file, block, sizeof block)) > 0;) {
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  gzclose(file);
+  return bytes;
+}
+
+struct Cell {
+  int row, column;
+  uint8_t code, attribute;
+  Rgb foreground, background;
+  bool ninthRepeats;
+};
+
+class ScreenPictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    font_ = FontFile();
+    ASSERT_GE(font_.size(), 4u + 256 * 16) << DefaultConsoleFont();
+    ASSERT_EQ(font_[0], 0x36);
+    ASSERT_EQ(font_[1], 0x04);
+    ASSERT_EQ(font_[3], 16);
+  }
+
+  uint8_t GlyphRow(uint8_t code, int row) const { return font_[4 + code * 16 + row]; }
+
+  // Every pixel of the cell: the glyph in the foreground, the rest in the
+  // background; the ninth column as said.
+  ::testing::AssertionResult CellShows(const Picture& p, int row, int column, uint8_t code,
+                                       Rgb foreground, Rgb background,
+                                       bool ninthRepeats) const {
+    for (int y = 0; y < 16; ++y) {
+      const uint8_t bits = GlyphRow(code, y);
+      for (int x = 0; x < 9; ++x) {
+        const bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninthRepeats && (bits & 1) != 0;
+        const Rgb want = on ? foreground : background;
+        const Rgb got = p.At(column * 9 + x, row * 16 + y);
+        if (!(got == want)) {
+          return ::testing::AssertionFailure()
+                 << "cell " << row << "," << column << " pixel " << x << "," << y << " is "
+                 << int(got.red) << "/" << int(got.green) << "/" << int(got.blue);
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The cells of the dump "menu" and their pixels in the picture.
+  void ExpectCells(const RunResult& run, const Picture& picture,
+                   const std::vector<Cell>& cells) const {
+    const ScreenDump& menu = run.Screen("menu");
+    for (const Cell& c : cells) {
+      SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.column);
+      // The cell is the one meant, as the dump has it.
+      EXPECT_EQ(menu.Char(c.row, c.column), c.code);
+      EXPECT_EQ(menu.Attr(c.row, c.column), c.attribute);
+      EXPECT_TRUE(CellShows(picture, c.row, c.column, c.code, c.foreground, c.background,
+                            c.ninthRepeats));
+    }
+  }
+
+  std::vector<uint8_t> font_;
+};
+
+RunResult MainMenu(int videoMode, const std::string& shots) {
+  testing_support::RunSpec request;
+  request.machineJson = "{\"video_mode\": " + std::to_string(videoMode) +
+                        ", \"boards\": [{\"io_base\": \"0x6100\", \"irq\": 11}]}";
+  request.keys = "wait:1 Space snap:menu";
+  request.env = {{"PARVO_SHOTS", shots}};
+  return testing_support::RunProgram(request);
+}
+
+TEST_F(ScreenPictures, TheMainMenuInColour) {
+  const std::string shots = testing_support::MakeTempDir("shots") + "/pictures";
+  const RunResult run = MainMenu(3, shots);
+  Picture picture;
+  std::string problem;
+  ASSERT_TRUE(ReadPng(shots + "/menu.png", &picture, &problem)) << problem;
+  ASSERT_EQ(picture.width, 720);
+  ASSERT_EQ(picture.height, 400);
+  ExpectCells(run, picture,
+              {
+                  {1, 7, 'P', 0x1E, kYellow, kBlue, false},             // title bar
+                  {0, 0, 0xB1, 0x7E, kYellow, kGrey, false},            // desktop
+                  {6, 18, 0xC9, 0x3B, kLightCyan, kCyan, true},         // frame corner
+                  {6, 19, 0xCD, 0x3B, kLightCyan, kCyan, true},         // frame edge
+                  {7, 18, 0xBA, 0x3B, kLightCyan, kCyan, false},        // frame side
+                  {7, 24, 'V', 0x0F, kWhite, kBlack, false},            // highlighted item
+                  {8, 24, 'S', 0x3F, kWhite, kCyan, false},             // item
+                  {14, 20, 0xB1, 0x07, kGrey, kBlack, false},           // shadow
+                  {24, 49, 0x19, 0x70, kBlack, kGrey, false},           // legend arrow
+                  {24, 69, 0xC4, 0x70, kBlack, kGrey, true},            // legend line
+                  {24, 70, 0xD9, 0x70, kBlack, kGrey, true},
+              });
+}
+
+// Mode 7: intense, normal and reverse video; the highlight is 70h there.
+TEST_F(ScreenPictures, TheMainMenuInMonochrome) {
+  const std::string shots = testing_support::MakeTempDir("shots_mono");
+  const RunResult run = MainMenu(7, shots);
+  Picture picture;
+  std::string problem;
+  ASSERT_TRUE(ReadPng(shots + "/menu.png", &picture, &problem)) << problem;
+  ASSERT_EQ(picture.width, 720);
+  ASSERT_EQ(picture.height, 400);
+  ExpectCells(run, picture,
+              {
+                  {1, 7, 'P', 0x1E, kWhite, kBlack, false},
+                  {0, 0, 0xB1, 0x7E, kBlack, kGrey, false},
+                  {6, 18, 0xC9, 0x3B, kWhite, kBlack, true},
+                  {7, 18, 0xBA, 0x3B, kWhite, kBlack, false},
+                  {7, 24, 'V', 0x70, kBlack, kGrey, false},
+                  {8, 24, 'S', 0x3F, kWhite, kBlack, false},
+                  {14, 20, 0xB1, 0x07, kGrey, kBlack, false},
+                  {24, 69, 0xC4, 0x70, kBlack, kGrey, true},
+              });
+}
+
+// The screens of the programs hold no blinking cell and no underline: a
+// screen of its own for those.
+TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
+  PcFont font;
+  std::string problem;
+  ASSERT_TRUE(LoadPcFont(DefaultConsoleFont(), &font, &problem)) << problem;
+  std::array<uint8_t, 4000> cells{};
+  for (int i = 0; i < 2000; ++i) {
+    cells[2 * i] = ' ';
+    cells[2 * i + 1] = 0x07;
+  }
+  const auto put = [&](int column, uint8_t code, uint8_t attribute) {
+    cells[2 * column] = code;
+    cells[2 * column + 1] = attribute;
+  };
+  put(0, 'A', 0x8C);  // blinking light red on black
+  put(1, 'A', 0xF1);  // blinking blue on grey: the background has 8 colours
+  put(2, 'g', 0x01);  // monochrome underline
+  put(3, 'g', 0x09);  // monochrome intense underline
+  put(4, 'A', 0x00);  // monochrome invisible
+  put(5, 'A', 0x77);  // monochrome lit cell
+  put(6, 0xDA, 0x87);  // monochrome blinking, line drawing
+  const Picture colour = DrawScreen(cells.data(), false, font);
+  EXPECT_TRUE(CellShows(colour, 0, 0, 'A', kLightRed, kBlack, false));
+  EXPECT_TRUE(CellShows(colour, 0, 1, 'A', kBlue, kGrey, false));
+
+  const Picture mono = DrawScreen(cells.data(), true, font);
+  for (const auto& [column, lit] : {std::pair{2, kGrey}, std::pair{3, kWhite}}) {
+    SCOPED_TRACE(column);
+    for (int y = 0; y < 15; ++y) {
+      for (int x = 0; x < 9; ++x) {
+        const bool on = x < 8 && (GlyphRow('g', y) & (0x80 >> x)) != 0;
+        EXPECT_EQ(mono.At(column * 9 + x, y), on ? lit : kBlack) << x << "," << y;
+      }
+    }
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(mono.At(column * 9 + x, 15), lit) << x;
+  }
+  EXPECT_TRUE(CellShows(mono, 0, 4, ' ', kBlack, kBlack, false));
+  EXPECT_TRUE(CellShows(mono, 0, 5, ' ', kGrey, kGrey, false));
+  EXPECT_TRUE(CellShows(mono, 0, 6, 0xDA, kGrey, kBlack, true));
+}
+
+TEST_F(ScreenPictures, ASnapThatCannotNameAFileIsRefusedBeforeTheRun) {
+  testing_support::RunSpec request;
+  request.keys = "snap:../outside";
+  request.env = {{"PARVO_SHOTS", testing_support::MakeTempDir("shots_refused")}};
+  const RunResult run = testing_support::RunProgram(request);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_TRUE(run.dumps.empty());
+  EXPECT_NE(run.standardError.find("snap:../outside cannot name a picture"), std::string::npos)
+      << run.standardError;
+}
+
+}  // namespace
+}  // namespace host

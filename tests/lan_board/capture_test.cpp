@@ -1,0 +1,177 @@
+// The board's capture file, read back through libpcap as a network analyser
+// reads it: the frames the board put on its cable and took from it, without
+// their check sequence, stamped with the host's time; begun when the board
+// goes on the cable, afresh in each run, readable after every frame, and
+// carried on by a program the machine is handed to.
+#include <pcap/pcap.h>
+#include <sys/time.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "tests/lan_board/wire_rig.h"
+
+namespace board_test {
+namespace {
+
+struct Record {
+  int64_t microseconds;  // since the epoch
+  uint32_t length;       // on the wire
+  std::vector<uint8_t> bytes;
+};
+
+struct CaptureFile {
+  bool readable = false;
+  int linkType = -1;
+  std::vector<Record> records;
+};
+
+CaptureFile ReadCapture(const std::string& path) {
+  CaptureFile file;
+  char error[PCAP_ERRBUF_SIZE];
+  pcap_t* p = pcap_open_offline(path.c_str(), error);
+  if (p == nullptr) return file;
+  file.readable = true;
+  file.linkType = pcap_datalink(p);
+  pcap_pkthdr* header = nullptr;
+  const u_char* data = nullptr;
+  while (pcap_next_ex(p, &header, &data) == 1) {
+    file.records.push_back({static_cast<int64_t>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec,
+                            header->len, std::vector<uint8_t>(data, data + header->caplen)});
+  }
+  pcap_close(p);
+  return file;
+}
+
+int64_t HostMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string FreshFolder() {
+  std::string pattern = ::testing::TempDir() + "/captureXXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  const char* dir = mkdtemp(path.data());
+  return dir ? dir : "/nonexistent";
+}
+
+std::string CaptureKey(const std::string& path) { return R"("capture": ")" + path + "\""; }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Capture, HoldsTheFramesSentAndTakenFromTheSegmentWithoutTheirCheckSequence) {
+  const std::string segment = FreshSegment();
+  const std::string file = FreshFolder() + "/a.pcap";
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1", CaptureKey(file)));
+  StartStation(b, kStationB, 0x00);
+  StartStation(a, kStationA, 0x00);
+  const int64_t before = HostMicroseconds();
+  const std::vector<uint8_t> sent = MakeFrame(kStationB, kStationA, 1040);
+  Transmit(a, sent);
+  const std::vector<uint8_t> answer = MakeFrame(kStationA, kStationB, 64, 0x3C);
+  Transmit(b, answer);
+  Listen(a);
+  // A frame for another station is taken from the cable too, though the
+  // address filter refuses it.
+  constexpr std::array<uint8_t, 6> kOther = {0x02, 0x00, 0x4C, 0x50, 0x00, 0xC3};
+  const std::vector<uint8_t> passing = MakeFrame(kOther, kStationB, 100);
+  Transmit(b, passing);
+  Listen(a);
+  const int64_t after = HostMicroseconds();
+
+  const CaptureFile capture = ReadCapture(file);
+  ASSERT_TRUE(capture.readable);
+  EXPECT_EQ(capture.linkType, DLT_EN10MB);
+  ASSERT_EQ(capture.records.size(), 3u);
+  EXPECT_EQ(capture.records[0].bytes, sent);
+  EXPECT_EQ(capture.records[0].length, 1040u);
+  EXPECT_EQ(capture.records[1].bytes, answer);
+  EXPECT_EQ(capture.records[2].bytes, passing);
+  EXPECT_EQ(Curr(a), 0x48) << "only the answer went into the ring";
+  int64_t last = before;
+  for (const Record& r : capture.records) {
+    EXPECT_GE(r.microseconds, last) << "host time, in order";
+    last = r.microseconds;
+  }
+  EXPECT_LE(last, after);
+}
+
+TEST(Capture, BeginsWhenTheBoardGoesOnTheCableReplacingWhatTheFileHeld) {
+  const std::string file = FreshFolder() + "/loop.pcap";
+  std::ofstream(file) << "an earlier run's file";
+  BoardRig a("{" + CaptureKey(file) + "}");
+  InitAdapter(a);
+  // Internal loopback turns round inside the board: nothing on the cable.
+  LoopbackTransmit(a, {true, false, 0x41, 0x02});
+  EXPECT_EQ(FileText(file), "an earlier run's file");
+  // External loopback passes the transceiver: the frame is on the cable, as
+  // the word-wide serializer made it (the odd bytes 00h, 02h, ... FEh).
+  LoopbackTransmit(a, {true, false, 0x41, 0x06});
+  const CaptureFile capture = ReadCapture(file);
+  ASSERT_TRUE(capture.readable) << "flushed while the board is still running";
+  ASSERT_EQ(capture.records.size(), 1u);
+  ASSERT_EQ(capture.records[0].bytes.size(), 256u);
+  for (size_t i = 0; i < 256; ++i) EXPECT_EQ(capture.records[0].bytes[i], (2 * i) & 0xFF);
+}
+
+TEST(Capture, ReceiverRunningOnTheCableBeginsAnEmptyCapture) {
+  const std::string file = FreshFolder() + "/idle.pcap";
+  BoardRig a("{" + CaptureKey(file) + "}");
+  InitAdapter(a);
+  a.Out8(port::kCommand, 0x22);
+  EXPECT_FALSE(ReadCapture(file).readable) << "still in internal loopback";
+  StartStation(a, kStationA, 0x00);
+  const CaptureFile capture = ReadCapture(file);
+  EXPECT_TRUE(capture.readable);
+  EXPECT_TRUE(capture.records.empty());
+}
+
+TEST(Capture, SendersCaptureShowsFramesTheSegmentLoses) {
+  const std::string segment = FreshSegment();
+  const std::string file = FreshFolder() + "/drop.pcap";
+  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1",
+                          CaptureKey(file) + R"(, "faults": {"wire": {"drop_every": 1}})"));
+  StartStation(b, kStationB, 0x00);
+  StartStation(a, kStationA, 0x00);
+  Transmit(a, MakeFrame(kStationB, kStationA, 64));
+  Listen(b);
+  EXPECT_EQ(Curr(b), 0x47);
+  EXPECT_EQ(ReadCapture(file).records.size(), 1u);
+}
+
+TEST(Capture, ProgramHandedTheMachineGoesOnWritingTheRunsFile) {
+  const std::string file = FreshFolder() + "/run.pcap";
+  const std::string entry = "{" + CaptureKey(file) + "}";
+  BoardRig parent(entry);
+  StartStation(parent, kStationA, 0x00);
+  Transmit(parent, MakeFrame(kStationB, kStationA, 64, 0x01));
+  vpc::Snapshot handover;
+  parent.board().SaveTo(handover);
+
+  // The child builds the board from the same description; its controller
+  // is restored running, so it is on the cable at once.
+  BoardRig child(entry);
+  child.board().RestoreFrom(handover);
+  Transmit(child, MakeFrame(kStationB, kStationA, 64, 0x02));
+  vpc::Snapshot back;
+  child.board().SaveTo(back);
+  parent.board().RestoreFrom(back);
+  Transmit(parent, MakeFrame(kStationB, kStationA, 64, 0x03));
+
+  const CaptureFile capture = ReadCapture(file);
+  ASSERT_EQ(capture.records.size(), 3u);
+  for (uint8_t i = 0; i < 3; ++i) EXPECT_EQ(capture.records[i].bytes[16], i + 1);
+}
+
+}  // namespace
+}  // namespace board_test
