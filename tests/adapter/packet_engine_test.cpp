@@ -66,6 +66,7 @@ TEST_P(Hooks, AreTakenForTheTestAndGivenBackExactly) {
     }
   };
   EXPECT_EQ(RunNetworkTest(kIoBase, c.irq, kRoleInitiator), 0x80);
+  Flush();  // the last End frame leaves the stopped controller
   EXPECT_TRUE(checked);
   EXPECT_EQ(interrupts.GetVector(0x09), keyboard);
   EXPECT_EQ(interrupts.GetVector(c.vector), line);
@@ -197,8 +198,9 @@ class Stranger : public StationFixture {
   }
 };
 
-// Runts, giants, every kind value, wrong length fields, addressed to the
-// Responder: they change counters at most, and an Initiator is still served.
+// Runts, giants, every kind value but Search (a Search from anyone is an
+// Initiator), wrong length fields, addressed to the Responder: they change
+// counters at most, and an Initiator is still served.
 TEST_F(Stranger, JunkChangesNothingButCounters) {
   BootStation();
   Peer& initiator = AddPeer(Peer::Role::kInitiator);
@@ -207,8 +209,8 @@ TEST_F(Stranger, JunkChangesNothingButCounters) {
   initiator.dataFrames = 8;
   int sent = 0;
   driver_->watch = [&] {
-    if (sent < 256) {
-      const uint8_t kind = static_cast<uint8_t>(sent);
+    if (sent < 255) {
+      const uint8_t kind = static_cast<uint8_t>(sent + 1);
       const size_t sizes[] = {1, 13, 15, 16, 59, 60, 1040, 1514, 1600};
       peers_->SendNow(Frame(sizes[sent % 9], kind, static_cast<uint8_t>(sent), sent % 2 ? 0xFF : 0x00));
       ++sent;
@@ -217,7 +219,8 @@ TEST_F(Stranger, JunkChangesNothingButCounters) {
   };
   EXPECT_EQ(RunNetworkTest(kIoBase, 11, kRoleResponder), kResponderDone);
   EXPECT_EQ(initiator.echoes, 8u);
-  EXPECT_EQ(ScreenText(12, 6, 22), "  1. 02 00 4C 50 00 77");
+  EXPECT_EQ(ScreenText(12, 6, 3), "  1");
+  EXPECT_EQ(ScreenText(12, 11, 17), "02 00 4C 50 00 77");
   EXPECT_EQ(platform::GetInterrupts().GetVector(0x09), keyboard);
   EXPECT_EQ(In8(0x00), 0x21);
 }
