@@ -215,11 +215,36 @@ bool DosSession::SetUp(int* status) {
     scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
     machine_->SetDriver(scriptedDriver_.get());
   } else {
-    interactiveDriver_ = std::make_unique<InteractiveDriver>(*machine_, terminal_);
+    if (!StartRecording()) return false;
+    interactiveDriver_ = std::make_unique<InteractiveDriver>(
+        *machine_, terminal_, recorder_.IsOpen() ? &recorder_ : nullptr);
     machine_->SetDriver(interactiveDriver_.get());
   }
   interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this);
   machine_->SetCommands(interpreter_.get());
+  return true;
+}
+
+bool DosSession::StartRecording() {
+  const char* path = std::getenv("PARVO_RECORD");
+  if (path == nullptr || *path == '\0') return true;
+  // A program started by another goes on with its parent's recording.
+  std::string problem;
+  if (!recorder_.Open(path, inherited_.has_value(), &problem)) {
+    Complain(problem);
+    return false;
+  }
+  if (inherited_) return true;
+  std::string command = self_;
+  for (int i = 1; i < argc_; ++i) command += std::string(" ") + argv_[i];
+  std::error_code error;
+  const std::string machine =
+      source_.name == kBuiltInMachineName
+          ? source_.name
+          : std::filesystem::absolute(source_.name, error).lexically_normal().string();
+  recorder_.Comment("Keys of a " + self_ + " run in the terminal; PARVO_KEYS replays them.");
+  recorder_.Comment("machine: " + machine);
+  recorder_.Comment("command: " + command);
   return true;
 }
 
@@ -262,6 +287,7 @@ int DosSession::RunEntry() {
     if (interactiveDriver_ && terminal_.IsOpen()) interactiveDriver_->Present();
   }
   terminal_.Close();
+  if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
   WriteAll(STDOUT_FILENO, machine_->StandardOutput());
   if (inherited_) {
@@ -296,6 +322,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const std::vector<std::string> environment{
       "PARVO_HANDOVER=1", "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};
+  recorder_.Flush();
   terminal_.Suspend();
   const int status = RunAndWait(binary, argv, environment, false);
   terminal_.Resume();

@@ -10,6 +10,7 @@
 #include "host/command_interpreter.h"
 #include "host/handover.h"
 #include "host/interactive_driver.h"
+#include "host/key_recorder.h"
 #include "host/key_script.h"
 #include "host/run_program.h"
 #include "host/screen_dump_file.h"
@@ -32,6 +33,7 @@ class DosSession : public CommandHost {
 
  private:
   bool SetUp(int* status);
+  bool StartRecording();
   int RunEntry();
   void Complain(const std::string& message) const;
 
@@ -52,6 +54,7 @@ class DosSession : public CommandHost {
   std::optional<ScreenDumpFile> dumps_;
   std::unique_ptr<ScriptedDriver> scriptedDriver_;
   Terminal terminal_;
+  KeyRecorder recorder_;  // PARVO_RECORD
   std::unique_ptr<InteractiveDriver> interactiveDriver_;
   std::unique_ptr<CommandInterpreter> interpreter_;
 };

@@ -15,8 +15,10 @@ constexpr int kScreenCells = 80 * 25;
 
 }  // namespace
 
-InteractiveDriver::InteractiveDriver(vpc::Machine& machine, Terminal& terminal)
-    : machine_(machine), terminal_(terminal), bellsSounded_(machine.BellsRung()) {
+InteractiveDriver::InteractiveDriver(vpc::Machine& machine, Terminal& terminal,
+                                     KeyRecorder* recorder)
+    : machine_(machine), terminal_(terminal), recorder_(recorder),
+      bellsSounded_(machine.BellsRung()) {
   Resync();
 }
 
@@ -68,8 +70,25 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   bool powerOff = false;
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
   lastInput_ = HostClock::now();
-  for (int i = 0; i < count; ++i) machine_.PressKey(keys[i].character, keys[i].scanCode);
-  if (powerOff) throw PoweredOff{};
+  // The keys arrive now, not when the wait for them began.
+  if (count > 0 || powerOff) FollowHostClock();
+  for (int i = 0; i < count; ++i) {
+    if (recorder_ != nullptr) recorder_->Key(keys[i], ReadyFor());
+    machine_.PressKey(keys[i].character, keys[i].scanCode);
+  }
+  if (powerOff) {
+    if (recorder_ != nullptr) recorder_->PowerOff(ReadyFor());
+    throw PoweredOff{};
+  }
+}
+
+vpc::Nanoseconds InteractiveDriver::ReadyFor() {
+  // A replay hands a key over once the one before it was taken, and a wait
+  // counts from then: a key typed ahead had no pause of its own.
+  if (!machine_.KeyboardQuiet()) return 0;
+  const vpc::Nanoseconds now = machine_.GetClock().Now();
+  const vpc::Nanoseconds taken = machine_.LastKeyTakenAt();
+  return now > taken ? now - taken : 0;
 }
 
 void InteractiveDriver::Present() {

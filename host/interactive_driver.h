@@ -7,6 +7,7 @@
 #pragma once
 #include <chrono>
 
+#include "host/key_recorder.h"
 #include "host/terminal.h"
 #include "virtual_pc/machine/machine.h"
 
@@ -17,7 +18,9 @@ struct PoweredOff {};
 
 class InteractiveDriver : public vpc::MachineDriver {
  public:
-  InteractiveDriver(vpc::Machine& machine, Terminal& terminal);
+  // `recorder`, when given, is told every key the program gets (and the
+  // emergency key).
+  InteractiveDriver(vpc::Machine& machine, Terminal& terminal, KeyRecorder* recorder = nullptr);
 
   void AtWait(vpc::WaitKind kind, bool idle) override;
   void AtPortPacing() override;
@@ -39,10 +42,13 @@ class InteractiveDriver : public vpc::MachineDriver {
   // Whether the screen differs from the blank one of power-on.
   bool ScreenTouched() const;
   void TakeKeys(int timeoutMs);
+  // How long the program has been ready for the next key.
+  vpc::Nanoseconds ReadyFor();
   void PresentIfDue(bool force);
 
   vpc::Machine& machine_;
   Terminal& terminal_;
+  KeyRecorder* recorder_;
   HostClock::time_point origin_;  // host time of virtual time 0
   HostClock::time_point lastPresent_{};
   uint64_t bellsSounded_ = 0;

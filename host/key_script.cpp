@@ -1,5 +1,6 @@
 #include "host/key_script.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,6 +59,28 @@ uint8_t ScanCodeOf(uint8_t c) {
   return 0;  // no key of its own: typed with Alt and the keypad
 }
 
+// The emergency key turns the virtual PC off, in a script as in the terminal.
+constexpr const char* kPowerOffToken = "Ctrl-]";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "CC/SS": two hexadecimal digits each.
+bool ParseKeyCodes(const std::string& text, unsigned* character, unsigned* scanCode) {
+  if (text.size() != 5 || text[2] != '/') return false;
+  const int digits[4] = {HexDigit(text[0]), HexDigit(text[1]), HexDigit(text[3]), HexDigit(text[4])};
+  for (const int d : digits) {
+    if (d < 0) return false;
+  }
+  *character = static_cast<unsigned>(digits[0] * 16 + digits[1]);
+  *scanCode = static_cast<unsigned>(digits[2] * 16 + digits[3]);
+  return true;
+}
+
 class Parser {
  public:
   Parser(const std::string& text, const std::string& name) : text_(text), name_(name) {}
@@ -68,7 +91,9 @@ class Parser {
     while (SkipSpace()) {
       tokenLine_ = line_;
       tokenColumn_ = column_;
-      if (text_[pos_] == '"') {
+      if (text_[pos_] == '#') {
+        SkipComment();
+      } else if (text_[pos_] == '"') {
         ParseString();
       } else {
         ParseWord();
@@ -81,6 +106,11 @@ class Parser {
   bool SkipSpace() {
     while (pos_ < text_.size() && std::strchr(" \t\r\n\f\v", text_[pos_]) != nullptr) Advance();
     return pos_ < text_.size();
+  }
+
+  // A comment runs from '#' to the end of its line.
+  void SkipComment() {
+    while (pos_ < text_.size() && text_[pos_] != '\n') Advance();
   }
 
   void Advance() {
@@ -163,6 +193,21 @@ class Parser {
       AddKey(static_cast<uint8_t>(word[5] - 'A' + 1), kLetterScan[word[5] - 'A']);
       return;
     }
+    if (word == kPowerOffToken) {
+      ScriptItem item;
+      item.kind = ScriptItem::Kind::kPowerOff;
+      items_.push_back(item);
+      return;
+    }
+    if (word.rfind("key:", 0) == 0) {
+      unsigned character = 0;
+      unsigned scanCode = 0;
+      if (!ParseKeyCodes(word.substr(4), &character, &scanCode)) {
+        Fail("'" + word + "': key needs a character and a scan code in hexadecimal, e.g. key:00/54");
+      }
+      AddKey(static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode));
+      return;
+    }
     if (word.rfind("wait:", 0) == 0) {
       const std::string number = word.substr(5);
       char* end = nullptr;
@@ -202,6 +247,27 @@ class Parser {
 
 std::vector<ScriptItem> ParseKeyScript(const std::string& text, const std::string& name) {
   return Parser(text, name).Parse();
+}
+
+std::string KeyToken(uint8_t character, uint8_t scanCode) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.character == character && k.scanCode == scanCode) return k.name;
+  }
+  for (int letter = 0; letter < 26; ++letter) {
+    if (kLetterScan[letter] != scanCode) continue;
+    if (character == 0x00) return std::string("Alt-") + static_cast<char>('A' + letter);
+    if (character == letter + 1) return std::string("Ctrl-") + static_cast<char>('A' + letter);
+  }
+  char token[16];
+  std::snprintf(token, sizeof token, "key:%02X/%02X", character, scanCode);
+  return token;
+}
+
+bool TypedByString(uint8_t character, uint8_t scanCode) {
+  if (character == 0) return false;
+  const char32_t shown = Cp437ToUnicode(character);
+  if (shown < 0x20 || shown == 0x7F || UnicodeToCp437(shown) != character) return false;
+  return scanCode == (character < 0x80 ? ScanCodeOf(character) : 0);
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 // The key script of a headless run (PARVO_KEYS): named keys, quoted strings,
-// wait:SECONDS and snap:NAME, separated by white space.
+// key:CC/SS, wait:SECONDS, snap:NAME and the emergency key Ctrl-], separated
+// by white space; '#' where a token could start begins a comment that runs
+// to the end of the line.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -9,7 +11,7 @@
 namespace host {
 
 struct ScriptItem {
-  enum class Kind { kKey, kWait, kSnap };
+  enum class Kind { kKey, kWait, kSnap, kPowerOff };
   Kind kind = Kind::kKey;
   uint8_t character = 0;  // kKey
   uint8_t scanCode = 0;   // kKey
@@ -26,5 +28,14 @@ class KeyScriptError : public std::runtime_error {
 
 // `name` is what messages call the script (its file).
 std::vector<ScriptItem> ParseKeyScript(const std::string& text, const std::string& name);
+
+// The token that gives a key in a script: its name ("Enter", "Alt-X",
+// "Ctrl-C") or, for a key without one, key:CC/SS (character and scan code
+// in hexadecimal).
+std::string KeyToken(uint8_t character, uint8_t scanCode);
+
+// Whether a quoted string types exactly this key: a character it may hold,
+// with the scan code the string gives that character.
+bool TypedByString(uint8_t character, uint8_t scanCode);
 
 }  // namespace host

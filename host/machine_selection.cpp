@@ -8,26 +8,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/install_layout.h"
 #include "virtual_pc/machine/default_machine.h"
-
-#ifndef PARVO_SOURCE_DIR
-#define PARVO_SOURCE_DIR "."
-#endif
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The driver disk of the source tree, copied afresh into the state
+// The installed (or source tree's) driver disk, copied afresh into the state
 // directory at each start, so that nothing a run does changes the original.
 std::string FreshDriverDisk(const std::string& stateDirectory) {
-  const fs::path source = fs::path(PARVO_SOURCE_DIR) / "driver_disk";
-  const fs::path copy = fs::path(stateDirectory) / "drive_a";
+  const fs::path source = fs::path(SharedDataFolder()) / "driver_disk";
   std::error_code error;
+  if (!fs::is_directory(source, error)) {
+    throw vpc::DescriptionError("driver disk: \"" + source.string() + "\" is not a folder");
+  }
+  const fs::path copy = fs::path(stateDirectory) / "drive_a";
   fs::remove_all(copy, error);
   fs::create_directories(copy, error);
-  if (fs::is_directory(source, error)) {
+  if (!error) {
     fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
              error);
   }
@@ -35,11 +35,26 @@ std::string FreshDriverDisk(const std::string& stateDirectory) {
   return copy.string();
 }
 
+// PARVO_MACHINE names a file; a bare name that is no file here is one of
+// the example descriptions that come with the programs ("two-boards" or
+// "two-boards.json").
+std::string DescriptionPath(const std::string& value) {
+  std::error_code error;
+  if (value.find('/') != std::string::npos || fs::exists(value, error)) return value;
+  const fs::path examples = fs::path(SharedDataFolder()) / "examples";
+  for (const std::string& name : {value, value + ".json"}) {
+    if (fs::is_regular_file(examples / name, error)) return (examples / name).string();
+  }
+  return value;
+}
+
 }  // namespace
 
 MachineSource SelectMachine(const char* programName, const std::string& stateDirectory) {
-  const char* path = std::getenv("PARVO_MACHINE");
-  if (path != nullptr && *path != '\0') {
+  const char* variable = std::getenv("PARVO_MACHINE");
+  if (variable != nullptr && *variable != '\0') {
+    const std::string resolved = DescriptionPath(variable);
+    const char* path = resolved.c_str();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
@@ -57,9 +72,9 @@ MachineSource SelectMachine(const char* programName, const std::string& stateDir
     description["drives"] = {{"A", FreshDriverDisk(stateDirectory)},
                              {"C", vpc::PrepareHardDisk(stateDirectory)}};
     description["cwd"] = "A:\\";
-    return {description.dump(), "built-in machine", stateDirectory};
+    return {description.dump(), kBuiltInMachineName, stateDirectory};
   }
-  return {"", "built-in machine", stateDirectory};
+  return {"", kBuiltInMachineName, stateDirectory};
 }
 
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,

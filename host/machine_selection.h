@@ -1,5 +1,6 @@
-// Which machine a program runs on: the description PARVO_MACHINE names, or
-// the built-in one (for Parvoset with the driver disk in drive A).
+// Which machine a program runs on: the description PARVO_MACHINE names (a
+// file, or one of the installed examples by name), or the built-in one (for
+// Parvoset with the driver disk in drive A).
 #pragma once
 #include <memory>
 #include <string>
@@ -7,6 +8,9 @@
 #include "virtual_pc/machine/machine.h"
 
 namespace host {
+
+// What messages call the machine when PARVO_MACHINE is unset.
+inline constexpr const char* kBuiltInMachineName = "built-in machine";
 
 // What a machine was built from, so that a child program can build the same.
 struct MachineSource {

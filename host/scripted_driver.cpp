@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "host/interactive_driver.h"
+
 namespace host {
 namespace {
 // How far a paced machine may run ahead of the host, and the step in which
@@ -39,6 +41,13 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       continue;
     }
     if (clock.Now() < position_.due) return false;
+    if (item.kind == ScriptItem::Kind::kPowerOff) {
+      // As the emergency key in the terminal: the PC goes off at once,
+      // whatever the program is doing; the dump shows what it last showed.
+      ++position_.next;
+      dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
+      throw PoweredOff{};
+    }
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());

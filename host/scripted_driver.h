@@ -18,7 +18,8 @@
 namespace host {
 
 // Thrown out of the program when the script is used up and the program
-// waits for a key.
+// waits for a key. (The script's Ctrl-] throws PoweredOff, as the emergency
+// key does in the terminal.)
 struct ScriptUsedUp {};
 
 class ScriptedDriver : public vpc::MachineDriver {

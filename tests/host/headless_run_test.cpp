@@ -118,4 +118,30 @@ TEST(HeadlessRunTest, ParvosetRunsParvolinOnTheSameMachineAndScript) {
   EXPECT_FALSE(result.HasScreen("exit"));
 }
 
+// The script's emergency key turns the PC off in the program that has it,
+// and the run ends there, the parent with it.
+TEST(HeadlessRunTest, TheScriptsEmergencyKeyEndsTheRunWithStatus130) {
+  struct Case {
+    const char* program;
+    const char* keys;
+  };
+  for (const Case& c : {Case{"parvolin", "Space snap:menu wait:0.5 Ctrl-] Esc"},
+                        Case{"parvoset", "Enter snap:menu Ctrl-]"}}) {
+    RunSpec request;
+    request.program = c.program;
+    request.keys = c.keys;
+    const auto result = RunProgram(request);
+    EXPECT_EQ(result.exitStatus, 130) << c.program;
+    EXPECT_NE(result.standardError.find("the virtual PC was turned off"), std::string::npos)
+        << c.program << ": " << result.standardError;
+    ASSERT_FALSE(result.dumps.empty()) << c.program;
+    EXPECT_EQ(result.dumps.back().name, "end") << c.program;
+    EXPECT_EQ(result.dumps.back().rows, result.Screen("menu").rows) << c.program;
+    EXPECT_EQ(std::count_if(result.dumps.begin(), result.dumps.end(),
+                            [](const auto& d) { return d.name == "end"; }),
+              1)
+        << c.program;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // about a script that cannot be used.
 #include <gtest/gtest.h>
 
+#include "host/cp437.h"
 #include "host/key_script.h"
 
 namespace {
@@ -79,6 +80,56 @@ TEST(KeyScriptTest, WaitsAndSnapsKeepTheirPlaceAmongTheKeys) {
   EXPECT_DOUBLE_EQ(items[4].seconds, 0);
 }
 
+TEST(KeyScriptTest, CommentsRunFromAHashToTheEndOfTheLine) {
+  const auto items = host::ParseKeyScript(
+      "# machine: built-in machine\nEnter # Esc \"x\"\n  #Tab\n\"a#b\" Space #", "k");
+  EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{
+                             {0x0D, 0x1C}, {'a', 0x1E}, {'#', 0x04}, {'b', 0x30}, {' ', 0x39}}))
+      << "a hash inside a string is typed";
+}
+
+TEST(KeyScriptTest, TheEmergencyKeyAndAnyKeyByItsCodes) {
+  const auto items = host::ParseKeyScript("key:00/54 key:1c/2B Ctrl-]", "k");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(Keys(items), (std::vector<std::pair<int, int>>{{0x00, 0x54}, {0x1C, 0x2B}}));
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::kPowerOff);
+}
+
+// Every key a PC keyboard buffer can hold, written as a recording writes it,
+// reads back as that key: by its token, and, where a string can type it, as
+// a string.
+TEST(KeyScriptTest, EveryKeyHasATokenThatGivesItBack) {
+  std::string tokens;
+  std::string strings = "\"";
+  std::vector<std::pair<int, int>> keys;
+  std::vector<std::pair<int, int>> typed;
+  for (int character = 0; character < 256; ++character) {
+    for (int scanCode = 0; scanCode < 256; ++scanCode) {
+      const auto c = static_cast<uint8_t>(character);
+      const auto s = static_cast<uint8_t>(scanCode);
+      tokens += host::KeyToken(c, s) + " ";
+      keys.emplace_back(character, scanCode);
+      if (host::TypedByString(c, s)) {
+        strings += c == '"' || c == '\\' ? std::string("\\") + static_cast<char>(c)
+                                          : host::Cp437ToUtf8(c);
+        typed.emplace_back(character, scanCode);
+      }
+    }
+  }
+  EXPECT_EQ(Keys(host::ParseKeyScript(tokens, "k")), keys);
+  EXPECT_EQ(Keys(host::ParseKeyScript(strings + "\"", "k")), typed);
+  // Every printable character a US keyboard has is among them, with its key.
+  EXPECT_TRUE(host::TypedByString('a', 0x1E));
+  EXPECT_TRUE(host::TypedByString('?', 0x35));
+  EXPECT_TRUE(host::TypedByString(0x82, 0x00));  // é, typed with Alt and the keypad
+  EXPECT_FALSE(host::TypedByString('a', 0x1F));
+  EXPECT_FALSE(host::TypedByString(0x0D, 0x1C));
+  EXPECT_EQ(host::KeyToken(0x00, 0x3B), "F1");
+  EXPECT_EQ(host::KeyToken(0x00, 0x2D), "Alt-X");
+  EXPECT_EQ(host::KeyToken(0x03, 0x2E), "Ctrl-C");
+  EXPECT_EQ(host::KeyToken(0x00, 0x54), "key:00/54");  // Shift-F1
+}
+
 struct ErrorCase {
   const char* text;
   const char* message;
@@ -111,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"wait:", "keys.txt:1:1: 'wait:': wait needs a number of seconds, e.g. wait:0.5"},
                       ErrorCase{"wait:-1", "keys.txt:1:1: 'wait:-1': wait needs a number of seconds, e.g. wait:0.5"},
                       ErrorCase{"wait:1s", "keys.txt:1:1: 'wait:1s': wait needs a number of seconds, e.g. wait:0.5"},
-                      ErrorCase{"snap:", "keys.txt:1:1: 'snap:' needs a name, e.g. snap:menu"}));
+                      ErrorCase{"snap:", "keys.txt:1:1: 'snap:' needs a name, e.g. snap:menu"},
+                      ErrorCase{"Enter#", "keys.txt:1:1: unknown key 'Enter#'"},
+                      ErrorCase{"key:0/54", "keys.txt:1:1: 'key:0/54': key needs a character and a "
+                                            "scan code in hexadecimal, e.g. key:00/54"},
+                      ErrorCase{"key:GG/00", "keys.txt:1:1: 'key:GG/00': key needs a character and a "
+                                             "scan code in hexadecimal, e.g. key:00/54"},
+                      ErrorCase{"Ctrl-[", "keys.txt:1:1: unknown key 'Ctrl-['"}));
 
 }  // namespace

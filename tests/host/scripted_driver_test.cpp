@@ -2,6 +2,7 @@
 // and the tick count meets them.
 #include <gtest/gtest.h>
 
+#include "host/interactive_driver.h"
 #include "host/scripted_driver.h"
 #include "platform/helpers.h"
 #include "tests/support/program_run.h"
@@ -82,6 +83,19 @@ TEST_F(ScriptedDriverTest, AUsedUpScriptEndsTheRunWithAnEndDump) {
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_EQ(dumps[0].name, "end");
   EXPECT_EQ(dumps[0].Char(0, 0), 'E');
+}
+
+TEST_F(ScriptedDriverTest, TheEmergencyKeyTurnsThePcOffWithAnEndDump) {
+  Start("Enter wait:1 Ctrl-] Esc");
+  EXPECT_EQ(NextKey(), 0x070D);
+  const vpc::Nanoseconds taken = machine_->GetClock().Now();
+  Put(0, 0, 'P');
+  EXPECT_THROW(platform::WaitForKey(), host::PoweredOff);
+  EXPECT_GE(machine_->GetClock().Now() - taken, vpc::kSecond);
+  const auto dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].name, "end");
+  EXPECT_EQ(dumps[0].Char(0, 0), 'P');
 }
 
 TEST_F(ScriptedDriverTest, ATrailingWaitKeepsTheProgramRunningThatLong) {

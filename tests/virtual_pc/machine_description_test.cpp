@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "env.A=B: a variable name must be non-empty and without '='"},
         BadDescription{"TicksPastMidnight", R"({"ticks": 1573040})",
                        "ticks: 1573040 is out of range (0x0-0x1800AF)"},
-        BadDescription{"BoardsNotList", R"({"boards": {"io_base": 1}})", "boards: must be a list"}),
+        BadDescription{"BoardsNotList", R"({"boards": {"io_base": 1}})", "boards: must be a list"},
+        BadDescription{"ModeHuge", R"({"video_mode": 1e30})", "video_mode: is out of range (0-19)"},
+        BadDescription{"SchemaNotText", R"({"$schema": 7})", "$schema: must be a string"}),
     [](const ::testing::TestParamInfo<BadDescription>& param) { return param.param.name; });
 
 TEST(MachineDescriptionTest, NumbersMayBeWrittenAsTextInDecimalOrHex) {
@@ -92,6 +94,27 @@ TEST(MachineDescriptionTest, NumbersMayBeWrittenAsTextInDecimalOrHex) {
   ASSERT_EQ(d.ioDevices.size(), 1u);
   EXPECT_EQ(d.ioDevices[0].base, 0x300);
   EXPECT_EQ(d.ioDevices[0].size, 16u);
+}
+
+// JSON has one kind of number, as editors and schema validators see it.
+TEST(MachineDescriptionTest, AWholeNumberWithAFractionPartIsThatNumber) {
+  const vpc::MachineDescription d = vpc::ParseMachineDescription(
+      R"({"video_mode": 7.0, "ticks": 1e3, "pci_bios": {"mechanism": -0},
+          "boards": [{"io_base": 768.0, "irq": 1E1, "eeprom": [6.5e1]}]})",
+      "m.json", "/");
+  EXPECT_EQ(d.videoMode, 7);
+  EXPECT_EQ(d.ticks, 1000u);
+  EXPECT_EQ(d.pciMechanism, 0);
+  ASSERT_EQ(d.boards.size(), 1u);
+  EXPECT_EQ(d.boards[0]->ioBase, 768);
+  EXPECT_EQ(d.boards[0]->irq, 10);
+  EXPECT_EQ(d.boards[0]->eepromWords, std::vector<uint16_t>{65});
+}
+
+TEST(MachineDescriptionTest, ASchemaKeyIsLeftToTheEditor) {
+  EXPECT_NO_THROW(vpc::ParseMachineDescription(
+      R"({"$schema": "file:///usr/share/parvo/machine.schema.json", "video_mode": 3})", "m.json",
+      "/"));
 }
 
 TEST(MachineDescriptionTest, RelativeFoldersCountFromTheDescriptionsFolder) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -29,6 +30,15 @@ uint64_t ReadNumber(const nlohmann::json& value, const std::string& where,
     const int64_t signedNumber = value.get<int64_t>();
     if (signedNumber < 0) Fail(where, key, "must not be negative");
     number = static_cast<uint64_t>(signedNumber);
+  } else if (value.is_number_float()) {
+    // JSON has one kind of number: 3.0 is 3.
+    const double real = value.get<double>();
+    if (real < 0) Fail(where, key, "must not be negative");
+    if (real != std::floor(real)) Fail(where, key, "must be a whole number");
+    if (real > static_cast<double>(maximum)) {
+      Fail(where, key, "is out of range (at most " + std::to_string(maximum) + ")");
+    }
+    number = static_cast<uint64_t>(real);
   } else if (value.is_string()) {
     const std::string text = value.get<std::string>();
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');

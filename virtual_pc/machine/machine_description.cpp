@@ -1,6 +1,7 @@
 #include "virtual_pc/machine/machine_description.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -26,9 +27,15 @@ class Checker {
     if (value.is_number_unsigned()) {
       number = value.get<uint64_t>();
     } else if (value.is_number_integer()) {
-      Fail(key, "must not be negative");
+      // JSON has one kind of number: -0 is 0, and 3.0 is 3.
+      if (value.get<int64_t>() < 0) Fail(key, "must not be negative");
+      number = static_cast<uint64_t>(value.get<int64_t>());
     } else if (value.is_number_float()) {
-      Fail(key, "must be a whole number");
+      const double real = value.get<double>();
+      if (real < 0) Fail(key, "must not be negative");
+      if (real != std::floor(real)) Fail(key, "must be a whole number");
+      if (real > static_cast<double>(high)) Fail(key, "is out of range (" + Range(low, high) + ")");
+      number = static_cast<uint64_t>(real);
     } else if (value.is_string()) {
       number = ParseNumberText(value.get<std::string>(), key);
     } else {
@@ -214,7 +221,10 @@ MachineDescription ParseMachineDescription(const std::string& json, const std::s
 
   MachineDescription d;
   for (const auto& [key, value] : root.items()) {
-    if (key == "video_mode") {
+    if (key == "$schema") {
+      // Where an editor finds the schema that checks the description.
+      check.String(value, key);
+    } else if (key == "video_mode") {
       d.videoMode = static_cast<uint8_t>(check.Number(value, key, 0, 0x13));
     } else if (key == "pci_bios") {
       ParsePciBios(check, value, d);
