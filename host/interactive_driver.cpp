@@ -71,7 +71,7 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
   lastInput_ = HostClock::now();
   // The keys arrive now, not when the wait for them began.
-  if (count > 0 || powerOff) FollowHostClock();
+  if (count > 0 || powerOff) FollowHostClock(timeoutMs > 0);
   for (int i = 0; i < count; ++i) {
     if (recorder_ != nullptr) recorder_->Key(keys[i], ReadyFor());
     machine_.PressKey(keys[i].character, keys[i].scanCode);
