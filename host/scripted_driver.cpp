@@ -48,6 +48,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
       throw PoweredOff{};
     }
+    if (hooked && heldAfterHookedKey_) return false;
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
@@ -55,7 +56,6 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       ++position_.next;
       continue;
     }
-    if (hooked && heldAfterHookedKey_) return false;
     machine_.PressKey(item.character, item.scanCode);
     heldAfterHookedKey_ = hooked;
     position_.afterWait = false;

@@ -55,9 +55,10 @@ class ScriptedDriver : public vpc::MachineDriver {
   std::vector<ScriptItem> items_;
   Position position_;
   ScreenDumpFile& dumps_;
-  // A key went to the program's own keyboard handler: the keys after it
-  // wait until the handler is gone or a wait: has passed, as a program
-  // that took over the keyboard drops what is typed meanwhile.
+  // A key went to the program's own keyboard handler: the keys and snaps
+  // after it wait until the handler is gone or a wait: has passed. Such a
+  // program drops what is typed meanwhile, and only it knows when it has
+  // done with the key.
   bool heldAfterHookedKey_ = false;
   bool paced_ = false;
   HostClock::time_point origin_;  // host time of virtual time 0 while paced
