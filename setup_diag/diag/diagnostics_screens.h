@@ -16,3 +16,7 @@ void OnNetworkDiagnosticsMenu();
 // The test screen of a role (0 Initiator, 1 Responder): the test until Esc,
 // then for an Initiator its result explained on the space bar.
 void NetworkTestScreen(uint8_t role);
+// An Initiator's result explained: the no-errors window for exactly 80h,
+// then the window of each flag set (01h, 02h, 04h), each dismissed with
+// Space or Esc before the next.
+void ExplainNetworkResult(uint8_t result);

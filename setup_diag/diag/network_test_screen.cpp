@@ -11,18 +11,12 @@
 #include "setup_diag/ui/message_box.h"
 #include "setup_diag/ui/window.h"
 
-namespace {
-
-// The result windows in the order they are shown, each dismissed before
-// the next.
-void ExplainResult(uint8_t result) {
+void ExplainNetworkResult(uint8_t result) {
   if (result == kNetTestRan) ShowMessage(noErrorsResult);
   if (result & kReceiveErrorsFlag) ShowMessage(receiveProblemsResult);
   if (result & kTransmitErrorsFlag) ShowMessage(sendProblemsResult);
   if (result & kCountMismatchFlag) ShowMessage(missingDataResult);
 }
-
-}  // namespace
 
 void NetworkTestScreen(uint8_t role) {
   Window& screen = role == kRoleInitiator ? initiatorScreen : responderScreen;
@@ -37,7 +31,7 @@ void NetworkTestScreen(uint8_t role) {
       const KeyCode key = platform::ReadKey();
       if (KeyChar(key) == kCharEsc) break;
       if (KeyChar(key) == kCharSpace) {
-        ExplainResult(result);
+        ExplainNetworkResult(result);
       } else if (IsExtendedKey(key) && KeyScan(key) == kScanF1) {
         ShowMessage(resultHelpWindow);
       }
