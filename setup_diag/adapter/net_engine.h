@@ -21,6 +21,9 @@ void StartNic();
 // adapter's interrupts meanwhile (masked = true); the handler has them
 // masked already.
 void TransmitFrame(bool masked);
+// Waits, within a short limit, for the transmission in progress to leave
+// the board; false when it has not.
+bool WaitTransmitterFree();
 // Copies the 1024 data bytes of the frame at rx.currentPage into
 // rx.receiveBuffer.
 void ReadFrameData();

@@ -27,8 +27,8 @@ void WriteCount(uint16_t lowOffset, uint16_t count) {
   WriteRegister(static_cast<uint16_t>(lowOffset + 1), static_cast<uint8_t>(count >> 8));
 }
 
-// Waits for the previous transmission to leave the board; false when it
-// has not within the limit.
+}  // namespace
+
 bool WaitTransmitterFree() {
   const uint16_t start = platform::TickCount16();
   while (ReadRegister(kCr) & kCrTransmitPending) {
@@ -36,8 +36,6 @@ bool WaitTransmitterFree() {
   }
   return true;
 }
-
-}  // namespace
 
 void ReadStationAddress() {
   platform::PortIo& io = platform::GetPortIo();

@@ -89,8 +89,10 @@ uint8_t RunInitiator() {
   }
 
   t.endPhase = true;
-  // Each End frame waits for the one before to leave the board.
+  // Each End frame waits for the one before to leave the board, and the
+  // controller is stopped only once the last has left too.
   for (int i = 0; i < kEndFrames; ++i) SendTestFrame(kEndFrame, t.responderAddress, true);
+  (void)WaitTransmitterFree();
   UnhookNetInterrupts();
 
   if (t.noResponder) return kNoResponder;
