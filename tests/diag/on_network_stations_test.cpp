@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"ResponderDropsFrames", "", R"("faults": {"wire": {"drop_every": 7}})",
                  "The received data packets does not match the transmited"},
         LossCase{"ResponderDamagesEchoes", "", R"("faults": {"wire": {"damage_every": 5}})",
-                 " There are some problems during receiving data from the"}),
+                 " There are some problems during receiving data from the"},
+        LossCase{"OddOffsetsAreNotLookedAt", "",
+                 R"("faults": {"wire": {"damage_every": 2, "damage_at": "odd"}})",
+                 "The on-network diagnostics shows that there is no errors !"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The Initiator's capture reads back as the exchange went.
