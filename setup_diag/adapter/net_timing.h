@@ -10,12 +10,13 @@
 // gives up after about 3.5 s.
 inline constexpr uint16_t kSearchPauseTicks = 3;
 
-// Between two Data frames: 700 port-61h reads. With the 520 data-port
-// writes of the frame and the handler's 530 reads of the Echo, one Data
-// frame leaves about every 1.75 ms: 570 a second, near the 587 a 10 Mbit/s
-// segment carries when each 1040-byte frame (851 us on the cable with
-// preamble, check sequence and gap) is followed by its Echo.
-inline constexpr uint16_t kDataPauseReads = 700;
+// Between two Data frames: 600 port-61h reads. With the 530 register and
+// data-port writes that hand a frame to the board and the handler's 560
+// reads for the Echo, one Data frame leaves about every 1.77 ms: 566 a
+// second, 96 % of the 587 a 10 Mbit/s segment carries when each 1040-byte
+// frame (851 us on the cable with preamble, check sequence and gap) is
+// followed by its Echo (bench/network_stations.sh).
+inline constexpr uint16_t kDataPauseReads = 600;
 
 // How long a Responder that sent its Reply waits for the first Data frame:
 // more than 18 ticks, about a second. The Initiator sends it at the end of
