@@ -12,6 +12,9 @@ namespace {
 // its waits pass.
 constexpr vpc::Nanoseconds kLead = vpc::kMillisecond;
 constexpr vpc::Nanoseconds kWireStep = vpc::kMillisecond;
+// How long the items after a key that a program's own handler took wait at
+// most for the program to give the keyboard back.
+constexpr vpc::Nanoseconds kHookedKeyHold = vpc::kSecond;
 }  // namespace
 
 ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items,
@@ -48,7 +51,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
       throw PoweredOff{};
     }
-    if (hooked && heldAfterHookedKey_) return false;
+    if (hooked && heldAfterHookedKey_ && clock.Now() < heldSince_ + kHookedKeyHold) return false;
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
@@ -58,6 +61,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
     }
     machine_.PressKey(item.character, item.scanCode);
     heldAfterHookedKey_ = hooked;
+    heldSince_ = clock.Now();
     position_.afterWait = false;
     ++position_.next;
     return true;

@@ -56,10 +56,11 @@ class ScriptedDriver : public vpc::MachineDriver {
   Position position_;
   ScreenDumpFile& dumps_;
   // A key went to the program's own keyboard handler: the keys and snaps
-  // after it wait until the handler is gone or a wait: has passed. Such a
-  // program drops what is typed meanwhile, and only it knows when it has
-  // done with the key.
+  // after it wait until the handler is gone, a wait: has passed, or a
+  // second. Such a program drops what is typed meanwhile, and only it knows
+  // when it has done with the key.
   bool heldAfterHookedKey_ = false;
+  vpc::Nanoseconds heldSince_ = 0;
   bool paced_ = false;
   HostClock::time_point origin_;  // host time of virtual time 0 while paced
 };

@@ -1,7 +1,7 @@
 // The On-Network Diagnostics menu and the test screens of one station as a
 // user sees them: the menu with its status lines and help, the Initiator
 // and Responder windows as they open, the Responder Not Found Warning.
-// (Two stations exchanging frames: on_network_stations_test.cpp.)
+// (Two stations exchanging frames: tests/stations/.)
 #include <gtest/gtest.h>
 
 #include <string>
