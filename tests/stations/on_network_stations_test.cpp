@@ -252,3 +252,74 @@ TEST(ThreeStations, SevenInitiatorsInTurnFillTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two stations in two terminals (tmux panes of a server of the test's own),
+// keys typed as a user types them.
+class TerminalStations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    folder_ = MakeTempDir("terminals");
+  }
+  void TearDown() override {
+    if (!folder_.empty()) Tmux("kill-server");
+  }
+  std::string Tmux(const std::string& arguments) {
+    const std::string command = "TERM=xterm-256color tmux -S '" + folder_ + "/sock' -f /dev/null " +
+                                arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+      pclose(pipe);
+    }
+    return output;
+  }
+  void Start(const std::string& name, const std::string& nodeId, const std::string& segment) {
+    const std::string machine = folder_ + "/" + name + ".json";
+    testing_support::WriteFile(machine, R"({"boards": [{"io_base": "0x6100", "irq": 11, "node_id": ")" +
+                                            nodeId + R"(", "segment": ")" + segment + R"("}]})");
+    Tmux("new-session -d -s " + name + " -x 100 -y 30 \"PARVO_MACHINE='" + machine +
+         "' PARVO_STATE='" + folder_ + "/" + name + "' '" + testing_support::BinDir() +
+         "/parvolin' X; sleep 60\"");
+  }
+  // The pane until it shows `text` (or 15 s have passed).
+  std::string PaneShowing(const std::string& name, const std::string& text) {
+    std::string pane;
+    for (int i = 0; i < 150; ++i) {
+      pane = Tmux("capture-pane -p -t " + name);
+      if (pane.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return pane;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(TerminalStations, AnInitiatorAndAResponderTestEachOther) {
+  const std::string segment = PointToPoint();
+  Start("responder", kResponderId, segment);
+  Start("initiator", kInitiatorId, segment);
+  PaneShowing("responder", "Main Menu");
+  PaneShowing("initiator", "Main Menu");
+  Tmux("send-keys -t responder Down Down Enter Down Down Enter Down Enter");
+  PaneShowing("responder", "Waiting for Initiator");
+  Tmux("send-keys -t initiator Down Down Enter Down Down Enter Enter");
+  const std::string running = PaneShowing("initiator", "Performing Tx/Rx test");
+  EXPECT_NE(running.find("Destination ID: .... 02 00 4C 50 02 01"), std::string::npos) << running;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Tmux("send-keys -t initiator Escape");
+  PaneShowing("initiator", "Tx/Rx test OK");
+  Tmux("send-keys -t initiator Space");
+  const std::string result = PaneShowing("initiator", "Diagnostics Result");
+  EXPECT_NE(result.find("The on-network diagnostics shows that there is no errors !"),
+            std::string::npos)
+      << result;
+  const std::string table = Tmux("capture-pane -p -t responder");
+  EXPECT_NE(table.find("1. 02 00 4C 50 01 01"), std::string::npos) << table;
+}
+
+}  // namespace
