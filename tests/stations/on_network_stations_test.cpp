@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/diag/diag_run.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -267,15 +268,8 @@ class TerminalStations : public ::testing::Test {
     if (!folder_.empty()) Tmux("kill-server");
   }
   std::string Tmux(const std::string& arguments) {
-    const std::string command = "TERM=xterm-256color tmux -S '" + folder_ + "/sock' -f /dev/null " +
-                                arguments + " 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-      pclose(pipe);
-    }
-    return output;
+    return testing_support::Shell("TERM=xterm-256color tmux -S '" + folder_ + "/sock' -f /dev/null " +
+                                  arguments + " 2>/dev/null");
   }
   void Start(const std::string& name, const std::string& nodeId, const std::string& segment) {
     const std::string machine = folder_ + "/" + name + ".json";
@@ -285,14 +279,13 @@ class TerminalStations : public ::testing::Test {
          "' PARVO_STATE='" + folder_ + "/" + name + "' '" + testing_support::BinDir() +
          "/parvolin' X; sleep 60\"");
   }
-  // The pane until it shows `text` (or 15 s have passed).
+  // The pane once it shows `text` (or as it is after 15 s).
   std::string PaneShowing(const std::string& name, const std::string& text) {
     std::string pane;
-    for (int i = 0; i < 150; ++i) {
+    testing_support::Eventually([&] {
       pane = Tmux("capture-pane -p -t " + name);
-      if (pane.find(text) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+      return pane.find(text) != std::string::npos;
+    });
     return pane;
   }
 
