@@ -1,6 +1,7 @@
 #include "host/interactive_driver.h"
 
 #include <algorithm>
+#include <thread>
 #include <stdexcept>
 
 namespace host {
@@ -9,6 +10,7 @@ namespace {
 constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
 constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
 constexpr int kLongestSleepMs = 250;
+constexpr vpc::Nanoseconds kWireLead = vpc::kMillisecond;
 constexpr int kScreenCells = 80 * 25;
 
 }  // namespace
@@ -32,12 +34,23 @@ vpc::Nanoseconds InteractiveDriver::HostNow() const {
       std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
 }
 
-void InteractiveDriver::FollowHostClock() {
+void InteractiveDriver::FollowHostClock(bool waiting) {
   const vpc::Nanoseconds host = HostNow();
   const vpc::Nanoseconds now = machine_.GetClock().Now();
   if (host > now) {
-    machine_.GetClock().AdvanceTo(host);
+    // On a shared wire the clock behind the host catches up only while the
+    // program waits: a jump in the middle of its work would let a
+    // transmission finish inside a few register writes.
+    if (waiting || !machine_.WireLive()) machine_.GetClock().AdvanceTo(host);
   } else if (now > host) {
+    if (machine_.WireLive()) {
+      // On a shared wire the other stations live in host time: a program
+      // that runs ahead of it by more than a millisecond waits for it.
+      if (now - host > kWireLead) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(now - host - kWireLead / 2));
+      }
+      return;
+    }
     // Port accesses (a microsecond each) ran faster than a real bus would:
     // the program is not held back for that; virtual time simply went a
     // little faster while it worked, and follows the host from here on.
@@ -58,7 +71,7 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
   lastInput_ = HostClock::now();
   // The keys arrive now, not when the wait for them began.
-  if (count > 0 || powerOff) FollowHostClock();
+  if (count > 0 || powerOff) FollowHostClock(timeoutMs > 0);
   for (int i = 0; i < count; ++i) {
     if (recorder_ != nullptr) recorder_->Key(keys[i], ReadyFor());
     machine_.PressKey(keys[i].character, keys[i].scanCode);
@@ -96,7 +109,7 @@ void InteractiveDriver::PresentIfDue(bool force) {
 }
 
 void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
-  FollowHostClock();
+  FollowHostClock(idle);
   if (!idle) {
     // Busy between waits: look at the terminal now and then, draw at most
     // once a frame, and go straight back to the program.
@@ -117,7 +130,7 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   // About to sleep: the screen must show what the program has drawn.
   PresentIfDue(timeoutMs > 0);
   TakeKeys(timeoutMs);
-  FollowHostClock();
+  FollowHostClock(true);
 }
 
 bool InteractiveDriver::ScreenTouched() const {
@@ -129,7 +142,7 @@ bool InteractiveDriver::ScreenTouched() const {
 }
 
 void InteractiveDriver::AtPortPacing() {
-  FollowHostClock();
+  FollowHostClock(false);
   // Work before anything was drawn (the usage text, the test log's port
   // map) needs no terminal yet.
   if (!terminal_.IsOpen() && !ScreenTouched()) return;

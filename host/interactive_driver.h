@@ -35,7 +35,8 @@ class InteractiveDriver : public vpc::MachineDriver {
   using HostClock = std::chrono::steady_clock;
 
   vpc::Nanoseconds HostNow() const;
-  void FollowHostClock();
+  // `waiting`: the program only waits, so the clock may jump to the host.
+  void FollowHostClock(bool waiting);
   // Opens the terminal the first time it is needed.
   void TakeTerminal();
   // Whether the screen differs from the blank one of power-on.

@@ -1,7 +1,6 @@
 #include "host/scripted_driver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -9,8 +8,14 @@
 
 namespace host {
 namespace {
-constexpr vpc::Nanoseconds kWireStep = 2 * vpc::kMillisecond;
-}
+// How far a paced machine may run ahead of the host, and the step in which
+// its waits pass.
+constexpr vpc::Nanoseconds kLead = vpc::kMillisecond;
+constexpr vpc::Nanoseconds kWireStep = vpc::kMillisecond;
+// How long the items after a key that a program's own handler took wait at
+// most for the program to give the keyboard back.
+constexpr vpc::Nanoseconds kHookedKeyHold = vpc::kSecond;
+}  // namespace
 
 ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items,
                                Position start, ScreenDumpFile& dumps)
@@ -18,6 +23,8 @@ ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> it
 
 bool ScriptedDriver::Advance(bool keyboardWait) {
   vpc::Clock& clock = machine_.GetClock();
+  const bool hooked = machine_.KeyboardVectorHooked();
+  if (!hooked) heldAfterHookedKey_ = false;
   while (machine_.KeyboardQuiet()) {
     if (position_.next >= items_.size()) {
       // A wait at the end keeps the program running until it is over.
@@ -32,6 +39,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       const vpc::Nanoseconds base = position_.afterWait ? position_.due : machine_.LastKeyTakenAt();
       position_.due = base + static_cast<vpc::Nanoseconds>(std::llround(item.seconds * 1e9));
       position_.afterWait = true;
+      heldAfterHookedKey_ = false;
       ++position_.next;
       continue;
     }
@@ -43,6 +51,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       dumps_.Write("end", machine_.Screen(), machine_.Monochrome());
       throw PoweredOff{};
     }
+    if (hooked && heldAfterHookedKey_ && clock.Now() < heldSince_ + kHookedKeyHold) return false;
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
@@ -51,11 +60,48 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
       continue;
     }
     machine_.PressKey(item.character, item.scanCode);
+    heldAfterHookedKey_ = hooked;
+    heldSince_ = clock.Now();
     position_.afterWait = false;
     ++position_.next;
     return true;
   }
   return false;
+}
+
+vpc::Nanoseconds ScriptedDriver::HostNow() {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - origin_);
+  return static_cast<vpc::Nanoseconds>(std::max<int64_t>(0, elapsed.count()));
+}
+
+void ScriptedDriver::KeepPace() {
+  vpc::Clock& clock = machine_.GetClock();
+  if (!paced_) {
+    // The wire has just come alive: from here on virtual time follows the
+    // host's, starting where it stands.
+    paced_ = true;
+    origin_ = HostClock::now() - std::chrono::nanoseconds(clock.Now());
+  }
+  // A program ahead of the host waits for it. One behind it (a slow host)
+  // is not pushed ahead in the middle of its work, where a jump would let
+  // a transmission finish inside a few register writes: it catches up
+  // while it waits.
+  const vpc::Nanoseconds host = HostNow();
+  const vpc::Nanoseconds now = clock.Now();
+  if (now > host + kLead) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(now - host - kLead / 2));
+  }
+}
+
+void ScriptedDriver::AtPortPacing() {
+  if (machine_.WireLive()) {
+    KeepPace();
+  } else {
+    paced_ = false;
+  }
+  // A program whose own handler has the keyboard vector may never wait at
+  // all (it pauses on port 61h between frames): keys reach it here.
+  if (machine_.KeyboardVectorHooked()) Advance(true);
 }
 
 void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
@@ -64,16 +110,32 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
   const bool keyboardWait =
       kind != vpc::WaitKind::kTickRead || machine_.KeyboardVectorHooked();
   const bool handedKey = Advance(keyboardWait);
-  if (!idle || handedKey) return;
+  const bool wireLive = machine_.WireLive();
+  if (!wireLive) paced_ = false;
+  if (!idle || handedKey) {
+    if (wireLive) KeepPace();
+    return;
+  }
   vpc::Clock& clock = machine_.GetClock();
   vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   if (position_.due > clock.Now()) next = std::min(next, position_.due);
-  if (machine_.OnExternalWire()) {
-    // Another station on the wire lives in host time: waiting passes in
-    // real time, in small steps, so that its frames can arrive meanwhile.
-    const vpc::Nanoseconds step = std::min<vpc::Nanoseconds>(next - clock.Now(), kWireStep);
-    std::this_thread::sleep_for(std::chrono::nanoseconds(step));
-    next = clock.Now() + step;
+  if (wireLive) {
+    // Waiting passes in real time, in small steps, so that the other
+    // stations' frames arrive meanwhile; the board's own events run on the
+    // way at their times. A clock behind the host catches up here, up to
+    // the next tick or key.
+    KeepPace();
+    vpc::Nanoseconds stop = machine_.NextTickTime();
+    if (position_.due > clock.Now()) stop = std::min(stop, position_.due);
+    const vpc::Nanoseconds until = std::min(clock.Now() + kWireStep, stop);
+    const vpc::Nanoseconds host = HostNow();
+    if (until > host) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(until - host));
+      clock.AdvanceTo(until);
+    } else {
+      clock.AdvanceTo(std::min(host, stop));
+    }
+    return;
   }
   clock.AdvanceTo(next);
 }

@@ -1,7 +1,13 @@
 // Drives a machine from a key script in virtual time: hands over the next
 // key when the program waits with the keyboard quiet, dumps the screen at
 // snap: points, and lets time jump ahead while the program only waits.
+//
+// While a board of the machine is live on a wire shared with other
+// stations, their frames come in host time: the machine's clock then
+// follows the host's (running ahead of it by a millisecond at most), and a
+// script's waits pass in real time.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -30,19 +36,33 @@ class ScriptedDriver : public vpc::MachineDriver {
                  ScreenDumpFile& dumps);
 
   void AtWait(vpc::WaitKind kind, bool idle) override;
+  void AtPortPacing() override;
   Position Where() const { return position_; }
   // Where a child program left the script.
   void MoveTo(Position position) { position_ = position; }
 
  private:
+  using HostClock = std::chrono::steady_clock;
+
   // Takes script items as far as the keyboard and time allow; true when a
   // key was handed over.
   bool Advance(bool keyboardWait);
+  // Keeps the clock of a machine live on a wire with the host's.
+  void KeepPace();
+  vpc::Nanoseconds HostNow();
 
   vpc::Machine& machine_;
   std::vector<ScriptItem> items_;
   Position position_;
   ScreenDumpFile& dumps_;
+  // A key went to the program's own keyboard handler: the keys and snaps
+  // after it wait until the handler is gone, a wait: has passed, or a
+  // second. Such a program drops what is typed meanwhile, and only it knows
+  // when it has done with the key.
+  bool heldAfterHookedKey_ = false;
+  vpc::Nanoseconds heldSince_ = 0;
+  bool paced_ = false;
+  HostClock::time_point origin_;  // host time of virtual time 0 while paced
 };
 
 }  // namespace host

@@ -79,8 +79,7 @@ MenuOutcome OnEnter(MenuList& menu, void*) {
       OnBoardDiagnosticsScreen();
       break;
     default:
-      // The on-network diagnostics are not part of this kit's build: the
-      // item only closes its windows and the menu is drawn again.
+      OnNetworkDiagnosticsMenu();
       break;
   }
   return MenuOutcome::kStay;

@@ -104,17 +104,6 @@ TEST(RunDiagnosticsMenu, UpAndDownWrapAround) {
   EXPECT_EQ(HighlightedItem(run.Screen("again")), 0);
 }
 
-// The on-network diagnostics are not part of this build: Enter on the item
-// gives the menu back as it was.
-TEST(RunDiagnosticsMenu, OnNetworkItemRedrawsTheMenu) {
-  const RunResult run = RunParvolin(MachineSpec{}, std::string(kToDiagnosticsMenu) +
-                                                       "Down Down snap:before Enter snap:after " +
-                                                       kLeaveMenus);
-  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(run.Screen("after").rows, run.Screen("before").rows);
-  EXPECT_EQ(run.Screen("after").attrs, run.Screen("before").attrs);
-}
-
 TEST(RunDiagnosticsMenu, LeavingAndComingBackKeepsTheCurrentItem) {
   const RunResult run =
       RunParvolin(MachineSpec{}, std::string(kToDiagnosticsMenu) +

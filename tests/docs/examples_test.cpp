@@ -33,6 +33,10 @@ void PrintTo(const Example& example, std::ostream* out) { *out << example.file; 
 // their first cycle.
 const std::string kOnBoard = "Down Down Enter Down Enter";
 
+// Into the On-Network Diagnostics menu; its first item is the Initiator, the
+// second the Responder. The snap shows the test's first screen.
+const std::string kOnNetworkMenu = "Down Down Enter Down Down Enter";
+
 // The on-board counts after one cycle: the tests named fail, the others
 // pass (rows 13-17: reset, registers, loopback, cable, RAM).
 std::vector<Expect> OnBoardAfterOneCycle(std::set<int> failing) {
@@ -59,6 +63,13 @@ TEST_P(ExampleMachine, ReachesTheScreenItsLineNames) {
   request.machineJson =
       testing_support::ReadFile(testing_support::SourceDir() + "/examples/" + example.file + ".json");
   ASSERT_FALSE(request.machineJson.empty());
+  // The stations' shared wire is a socket in /tmp: the test's own stations
+  // keep to a wire of their own, away from any a user has running.
+  const std::string wire = "ptp:///tmp/parvo-wire";
+  if (const size_t at = request.machineJson.find(wire); at != std::string::npos) {
+    request.machineJson.replace(at, wire.size(),
+                                "ptp://" + testing_support::MakeTempDir("segment") + "/wire");
+  }
   request.keys = example.keys + " snap:shown";
   const RunResult run = testing_support::RunProgram(request);
   EXPECT_TRUE(run.exitStatus == 124 || run.exitStatus == 0) << run.standardError;
@@ -110,6 +121,12 @@ const std::vector<Example> kExamples = {
      {{8, 13, "Parvolin has detected that the assigned IO is occupied  by"}}},
     {"no-board", "", {{9, 13, "There is no LAN board found on your system."}}},
     {"no-irq", "", {{9, 13, "IO or IRQ assigned by system is illegal."}}},
+    {"network-initiator", kOnNetworkMenu + " Enter",
+     {{6, 32, "INITIATOR", 0x0F}, {7, 32, "Searching for Responder.....", 0xCF},
+      {8, 32, "02 00 4C 50 01 01"}}},
+    {"network-responder", kOnNetworkMenu + " Down Enter",
+     {{6, 32, "RESPONDER", 0x0F}, {7, 32, "Waiting for Initiator.......", 0xCF},
+      {8, 32, "02 00 4C 50 02 01"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleMachine, testing::ValuesIn(kExamples),

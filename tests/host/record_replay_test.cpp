@@ -5,6 +5,8 @@
 // screen it belongs to is shown.
 #include <gtest/gtest.h>
 
+#include "tests/support/shell.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,43 +21,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::ReadFile;
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
+using testing_support::DecodeUtf8;
+using testing_support::Shell;
 
 bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
+  return testing_support::Eventually(condition, 30);
 }
 
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out += code;
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
 // The 80 x 25 screen sits centred in a 100 x 30 pane.
 constexpr int kPaneWidth = 100;

@@ -126,7 +126,12 @@ TEST_F(ScriptedDriverTest, WithTheKeyboardVectorHookedTickReadsStandForKeyboardW
   platform::GetInterrupts().SetVector(0x09, {&Own::Run, &own});
   while (own.codes.size() < 2) (void)platform::TickCount16();
   EXPECT_EQ(own.codes, (std::vector<uint8_t>{0x01, 0x81}));
-  EXPECT_THROW((void)platform::TickCount16(), host::ScriptUsedUp);
+  // The snap after a key the handler took waits for the program to give the
+  // keyboard back, a second at most; then the script is used up.
+  const vpc::Nanoseconds taken = machine_->GetClock().Now();
+  EXPECT_THROW(
+      for (;;) (void)platform::TickCount16(), host::ScriptUsedUp);
+  EXPECT_GE(machine_->GetClock().Now() - taken, 900 * vpc::kMillisecond);
   const auto dumps = Dumps();
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(dumps[0].name, "hooked");

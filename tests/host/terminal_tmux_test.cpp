@@ -2,6 +2,8 @@
 // as a small DOS-screen program inside a tmux pane, types keys into it with
 // tmux and reads back what the pane shows.
 #include <gtest/gtest.h>
+
+#include "tests/support/shell.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,10 @@
 
 namespace host {
 namespace {
+
+using testing_support::DecodeUtf8;
+using testing_support::Eventually;
+using testing_support::Shell;
 
 // ---------------------------------------------------------------------------
 // The program in the pane. It starts before the test framework when
@@ -133,48 +139,12 @@ const bool kRanAsChild = [] {
 // ---------------------------------------------------------------------------
 // The test side.
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
-
 bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
 std::string SelfPath() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-// Waits for a condition the pane reaches by itself; false if it never does.
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
-std::u32string DecodeUtf8(const std::string& text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out += code;
-    i += length;
-  }
-  return out;
 }
 
 struct CommandLine {

@@ -25,7 +25,7 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
     "faults": {"eeprom": "no_write", "reset": "never",
                "stuck_bit": {"page": 1, "offset": "0x0D", "mask": 128},
                "ram_bit": {"address": "0x4100", "mask": 1}, "crc": "broken",
-               "address_filter": "broken", "wire": {"drop_every": 3, "damage_every": "5"}}})");
+               "address_filter": "broken", "wire": {"drop_every": 3, "damage_every": "5", "damage_at": "odd"}}})");
   EXPECT_EQ(d->ioBase, 0x6100);
   EXPECT_EQ(d->irq, 11);
   ASSERT_TRUE(d->nodeId.has_value());
@@ -44,6 +44,7 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
   EXPECT_TRUE(d->faults.addressFilterBroken);
   EXPECT_EQ(d->faults.wire.dropEvery, 3u);
   EXPECT_EQ(d->faults.wire.damageEvery, 5u);
+  EXPECT_TRUE(d->faults.wire.damageOdd);
 }
 
 TEST(BoardDescription, DefaultsAreAHealthyBoardOnNoSegment) {
@@ -129,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "faults.ram_bit.address"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"lose_every": 2}}})",
                  "faults.wire.lose_every"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"damage_at": "both"}}})",
+                 "faults.wire.damage_at"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"melt": true}})", "faults.melt"}));
 
 TEST(BoardDescription, CaptureFileCountsFromTheDescriptionsFolderAndBelongsToOneBoard) {

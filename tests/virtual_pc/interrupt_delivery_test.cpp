@@ -162,6 +162,27 @@ TEST_F(InterruptDeliveryTest, ALineHeldHighIsSeenOnceUntilItRisesAgain) {
   EXPECT_EQ(delivered_.size(), 2u);
 }
 
+TEST_F(InterruptDeliveryTest, ARequestWithdrawnBeforeItIsTakenIsNotDelivered) {
+  // A board that masks itself drops its line: the request it raised while
+  // the processor flag was clear never arrives, on either controller.
+  Hook(0x0D);
+  Hook(0x73);
+  InstallHooks();
+  services_.portIo->Out8(0x21, 0xB8 & ~0x20);
+  services_.portIo->Out8(0xA1, 0x0E & ~0x08);
+  services_.interrupts->Disable();
+  Raise(5);
+  Raise(11);
+  machine_->GetIrqLines().SetLine(5, false);
+  machine_->GetIrqLines().SetLine(11, false);
+  services_.interrupts->Enable();
+  PortAccess();
+  EXPECT_TRUE(delivered_.empty());
+  Raise(11);
+  PortAccess();
+  EXPECT_EQ(delivered_, std::vector<uint8_t>{0x73});
+}
+
 TEST_F(InterruptDeliveryTest, AWaitDeliversLikeAPortAccess) {
   Hook(0x0D);
   InstallHooks();

@@ -70,7 +70,11 @@ void Pic8259::SetInput(uint8_t line, bool high) {
   if (high) {
     inputs_ |= bit;
   } else {
+    // An edge-triggered request must still stand when it is acknowledged: a
+    // device that drops its line first (a board masked by its own interrupt
+    // mask) has withdrawn it.
     inputs_ &= static_cast<uint8_t>(~bit);
+    irr_ &= static_cast<uint8_t>(~bit);
   }
 }
 

@@ -1,6 +1,7 @@
 // The two cascaded 8259 interrupt controllers of an AT: the master at ports
 // 20h/21h (lines 0-7), the slave at A0h/A1h (lines 8-15) on the master's
-// line 2. Requests are latched on a rising edge; a request is handed to the
+// line 2. Requests are latched on a rising edge and withdrawn when the line
+// falls before they are acknowledged; a request is handed to the
 // processor when it is unmasked and of higher priority than anything in
 // service. Fixed priority 0 (highest) to 7, the slave's lines ranking at the
 // master's line 2.

@@ -140,7 +140,7 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
   }
   if (object.contains("wire")) {
     const auto& w = RequireObject(object["wire"], where, "faults.wire");
-    RejectUnknownKeys(w, {"drop_every", "damage_every"}, where, "faults.wire.");
+    RejectUnknownKeys(w, {"drop_every", "damage_every", "damage_at"}, where, "faults.wire.");
     const uint64_t max = std::numeric_limits<uint32_t>::max();
     if (w.contains("drop_every")) {
       faults.wire.dropEvery =
@@ -149,6 +149,11 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
     if (w.contains("damage_every")) {
       faults.wire.damageEvery = static_cast<uint32_t>(
           ReadNumber(w["damage_every"], where, "faults.wire.damage_every", max));
+    }
+    if (w.contains("damage_at")) {
+      const std::string at = ReadString(w["damage_at"], where, "faults.wire.damage_at");
+      if (at != "even" && at != "odd") Fail(where, "faults.wire.damage_at", "must be \"even\" or \"odd\"");
+      faults.wire.damageOdd = at == "odd";
     }
   }
 }

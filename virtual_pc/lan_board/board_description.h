@@ -30,6 +30,7 @@ struct RamBitFault {
 struct WireFault {
   uint32_t dropEvery = 0;    // every Nth frame sent is lost (0: none)
   uint32_t damageEvery = 0;  // every Nth frame sent has a data byte changed
+  bool damageOdd = false;    // that byte at an odd offset (else even) from 16
 };
 
 struct BoardFaults {

@@ -74,6 +74,8 @@ class Board : public LanBoard, public vpc::IoDevice {
     }
   }
 
+  bool LiveOnWire() const override { return nic_.LiveOnWire(); }
+
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();
     snapshot[Key("nic")] = nic_.SaveState();

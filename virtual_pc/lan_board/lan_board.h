@@ -32,6 +32,10 @@ std::shared_ptr<const BoardDescription> ParseBoardDescription(
 class LanBoard : public vpc::SnapshotPart {
  public:
   ~LanBoard() override = default;
+  // Whether the board is on its segment now: the controller runs with its
+  // cable in the path and the cable goes to a segment. Other stations'
+  // frames then arrive in host time.
+  virtual bool LiveOnWire() const = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

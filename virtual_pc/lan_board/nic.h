@@ -57,6 +57,9 @@ class Nic {
   // Loads the configuration from the EEPROM at once, as at power-up.
   void LoadConfigurationNow();
 
+  // Running with the cable in the path and the cable on a segment.
+  bool LiveOnWire() const;
+
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
   const NicRegisters& Registers() const { return regs_; }

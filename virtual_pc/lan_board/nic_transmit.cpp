@@ -33,6 +33,10 @@ bool Nic::CableInPath() const {
   return mode == 0 || mode == 3;
 }
 
+bool Nic::LiveOnWire() const {
+  return w_.wire != nullptr && regs_.started && !resetting_ && CableInPath();
+}
+
 vpc::Nanoseconds Nic::TransmissionTime() const {
   if (CableInPath() && w_.cable == CableState::kCollisions) {
     // Every attempt collides at once; the controller backs off a growing
@@ -121,12 +125,12 @@ void Nic::PutOnWire(std::vector<uint8_t> frame) {
     ++framesOnWire_;
     lost = fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0;
     if (fault.damageEvery != 0 && framesOnWire_ % fault.damageEvery == 0 && frame.size() > 16) {
-      // A data byte at an even offset goes bad before the check sequence is
-      // formed, so the receiver accepts the frame and only its contents
-      // show the damage.
+      // A data byte at an even (or odd) offset goes bad before the check
+      // sequence is formed, so the receiver accepts the frame and only its
+      // contents show the damage.
       const size_t pairs = (frame.size() - 16) / 2;
-      const size_t offset =
-          16 + 2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
+      const size_t offset = 16 + (fault.damageOdd ? 1 : 0) +
+                            2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
       frame[offset] ^= 0xFF;
     }
   }

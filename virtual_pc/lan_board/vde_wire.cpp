@@ -4,6 +4,7 @@
 // which address-sanitized builds of this program cannot load; the module
 // itself does not care who loads it.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -109,6 +110,11 @@ class VdeWire : public Wire {
                                          LIBVDEPLUG_INTERFACE_VERSION, nullptr);
     if (connection_ == nullptr) return false;
     connection_->module = module_;
+    // Some modules send with flags of their own (the point-to-point one
+    // blocks while the peer's queue is full): the data socket itself must
+    // never block, so a peer that stops reading costs frames, not the run.
+    const int fd = module_->vde_datafd(connection_);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     failed_ = false;
     return true;
   }

@@ -164,6 +164,13 @@ class MachineImpl : public Machine {
   }
 
   bool OnExternalWire() override { return onWire_; }
+  bool WireLive() override {
+    if (!onWire_) return false;
+    for (const auto& board : boards_) {
+      if (board->LiveOnWire()) return true;
+    }
+    return false;
+  }
 
   const std::string& StandardOutput() override { return standardOutput_; }
   uint64_t BellsRung() override { return standardOutputBells_ + video_.BellsRung(); }
@@ -212,7 +219,10 @@ class MachineImpl : public Machine {
     idle_ = false;
     alternations_ = 0;
     clock_.Advance(kPortAccessTime);
-    if (++portAccesses_ % kPortPacing == 0 && driver_ != nullptr) driver_->AtPortPacing();
+    if (++portAccesses_ % kWirePacing == 0 && driver_ != nullptr &&
+        (portAccesses_ % kPortPacing == 0 || WireLive())) {
+      driver_->AtPortPacing();
+    }
   }
 
   uint32_t PortRead(uint16_t port, unsigned width) {

@@ -39,14 +39,17 @@ class MachineDriver {
   // program has done nothing but such calls since the previous one (no port
   // access between), so it is only waiting.
   virtual void AtWait(WaitKind kind, bool idle) = 0;
-  // Called every kPortPacing port accesses, so a real-time run can keep the
-  // virtual clock near the host's.
+  // Called every kPortPacing port accesses, and every kWirePacing while a
+  // board is live on a wire, so a real-time run can keep the virtual clock
+  // near the host's (and a script can reach a program whose own keyboard
+  // handler never waits for keys).
   virtual void AtPortPacing() {}
 };
 
 class Machine {
  public:
   static constexpr unsigned kPortPacing = 4096;
+  static constexpr unsigned kWirePacing = 64;
   // What one port access costs on the I/O bus.
   static constexpr Nanoseconds kPortAccessTime = kMicrosecond;
 
@@ -102,6 +105,9 @@ class Machine {
   // Whether a board is attached to a wire shared with other virtual PCs:
   // their time is the host's, so waiting cannot jump ahead of it.
   virtual bool OnExternalWire() = 0;
+  // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
+  // while one is, the machine's time must follow the host's.
+  virtual bool WireLive() = 0;
 
   // Everything the program wrote to standard output, byte for byte.
   virtual const std::string& StandardOutput() = 0;

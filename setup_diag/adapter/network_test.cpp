@@ -1,0 +1,187 @@
+// The on-network test's two roles. The Initiator looks for a Responder with
+// broadcast Search frames, then sends it Data frames, each of which the
+// Responder answers with an Echo, until Esc; five End frames close the
+// test. The Responder waits for a Search, answers it with a Reply and
+// serves that Initiator until its End frames, then waits for the next one.
+//
+// The foreground loops only poll the flags the handlers set; every round
+// reads the BIOS tick count (or pauses on port 61h), which is where the
+// interrupts of the board and the keyboard come in.
+#include "setup_diag/adapter/network_test.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/helpers.h"
+#include "setup_diag/adapter/adapter_layer_state.h"
+#include "setup_diag/adapter/adapter_registers.h"
+#include "setup_diag/adapter/net_engine.h"
+#include "setup_diag/adapter/net_timing.h"
+#include "setup_diag/adapter/network_protocol.h"
+#include "setup_diag/adapter/network_screen.h"
+#include "setup_diag/adapter/register_interface.h"
+#include "setup_diag/adapter/screen_cells.h"
+
+using namespace adapter_regs;
+
+namespace {
+
+constexpr uint8_t kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr uint32_t kUnansweredSearches = 16;
+constexpr int kEndFrames = 5;
+constexpr uint16_t kTableLines = 6;
+constexpr uint16_t kLastSerial = 99;
+constexpr uint8_t kOwnAddressOnly = 0x00;
+constexpr uint8_t kOwnAddressAndBroadcast = 0x04;
+
+// One round of a waiting loop.
+void IdlePoll() { (void)platform::TickCount16(); }
+
+void PrepareTransmitFrame() {
+  std::fill(std::begin(adapterLayer.transmitFrame.data), std::end(adapterLayer.transmitFrame.data),
+            kTestDataByte);
+}
+
+// Waits, within a short limit, until every Data frame handed to the board
+// has left it (PTX or TXE counted) and every one that left has its Echo
+// back (or counted as bad). The Echo of the last frame may still be on its
+// way when Esc is pressed.
+void AwaitOutstandingEchoes(uint32_t dataFramesSent) {
+  const NetCounters& c = adapterLayer.netCounters;
+  const uint16_t start = platform::TickCount16();
+  while (c.txTotal != dataFramesSent || c.rxTotal < c.txOk) {
+    if (platform::TicksSince(start) > kEchoSettleTicks) return;
+  }
+}
+
+// The test proper, once a Responder has answered; returns on Esc (or an
+// overflow) after counting the Data frames it handed to the board.
+uint32_t ExchangeData() {
+  NetTestState& t = adapterLayer.net;
+  uint32_t dataFramesSent = 0;
+  for (;;) {
+    ShowPartner();
+    ShowStatus(NetStatus::kPerforming);
+    if (t.stopRequested) return dataFramesSent;
+    SendTestFrame(kDataFrame, t.responderAddress, true);
+    ++dataFramesSent;
+    platform::IoDelay(kDataPauseReads);
+  }
+}
+
+uint8_t RunInitiator() {
+  NetTestState& t = adapterLayer.net;
+  const NetCounters& c = adapterLayer.netCounters;
+  WriteRegister(kRcr, kOwnAddressOnly);
+  ShowMode();
+  ShowStatus(NetStatus::kSearching);
+  for (;;) {
+    SendTestFrame(kSearchFrame, kBroadcast, true);
+    platform::WaitTicks(kSearchPauseTicks);
+    if (t.stopRequested || c.txTotal >= kUnansweredSearches) {
+      t.noResponder = true;
+      break;
+    }
+    if (t.partnerActive) {
+      AwaitOutstandingEchoes(ExchangeData());
+      break;
+    }
+  }
+
+  t.endPhase = true;
+  // Each End frame waits for the one before to leave the board, and the
+  // controller is stopped only once the last has left too.
+  for (int i = 0; i < kEndFrames; ++i) SendTestFrame(kEndFrame, t.responderAddress, true);
+  (void)WaitTransmitterFree();
+  UnhookNetInterrupts();
+
+  if (t.noResponder) return kNoResponder;
+  ShowStatus(NetStatus::kTestOk);
+  uint8_t result = kNetTestRan;
+  if (c.rxFail != 0) result |= kReceiveErrorsFlag;
+  if (c.txFail != 0) result |= kTransmitErrorsFlag;
+  if (c.rxTotal != c.txTotal) result |= kCountMismatchFlag;
+  return result;
+}
+
+enum class Served : uint8_t { kEnded, kStopped };
+
+// Waits for an Initiator, answers it and serves it until its End frames.
+Served ServeNextInitiator() {
+  NetTestState& t = adapterLayer.net;
+  for (;;) {
+    for (;;) {
+      ShowStatus(NetStatus::kWaiting);
+      if (t.stopRequested) return Served::kStopped;
+      if (t.initiatorFound) break;
+      IdlePoll();
+    }
+    SendTestFrame(kReplyFrame, t.initiatorAddress, true);
+
+    const uint16_t start = platform::TickCount16();
+    while (!t.partnerActive) {
+      if (t.stopRequested) return Served::kStopped;
+      if (platform::TicksSince(start) > kFirstDataTicks) break;
+    }
+    if (t.partnerActive) break;
+    // No Data frame came: wait for a Search again.
+    t.initiatorFound = false;
+    WriteRegister(kRcr, kOwnAddressAndBroadcast);
+  }
+
+  for (;;) {
+    ShowPartner();
+    ShowStatus(NetStatus::kPerforming);
+    if (t.stopRequested) return Served::kStopped;
+    if (t.endReceived) {
+      // No time limit while serving: only End frames (or Esc) end it.
+      t.endReceived = false;
+      t.initiatorFound = false;
+      t.partnerActive = false;
+      t.tableRow = static_cast<uint8_t>((t.tableRow + 1) % kTableLines);
+      return Served::kEnded;
+    }
+    IdlePoll();
+  }
+}
+
+uint8_t RunResponder() {
+  NetTestState& t = adapterLayer.net;
+  do {
+    t.initiatorSerial = static_cast<uint16_t>(t.initiatorSerial >= kLastSerial ? 1 : t.initiatorSerial + 1);
+    WriteRegister(kRcr, kOwnAddressAndBroadcast);
+    ShowMode();
+  } while (ServeNextInitiator() == Served::kEnded);
+  UnhookNetInterrupts();
+  WriteRegister(kCr, kCrStopped);
+  return kResponderDone;
+}
+
+}  // namespace
+
+uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
+  NetTestState& t = adapterLayer.net;
+  adapterLayer.ioBase = ioBase;
+  t.stopRequested = false;
+  t.noResponder = false;
+  t.endPhase = false;
+  t.endReceived = false;
+  t.partnerActive = false;
+  t.initiatorFound = false;
+  t.role = role;
+  t.tableRow = 0;
+  t.initiatorSerial = 0;
+
+  WriteRegister(kCr, kCrStopped);
+  SelectTextScreen();
+  ApplyRingLayout();
+  InitAdapter();
+  ReadStationAddress();
+  PrepareTransmitFrame();
+  HookNetInterrupts(irqLine);
+  StartNic();
+
+  WriteRegister(kRcr, kOwnAddressOnly);
+  ZeroNetCounters();
+  return role == kRoleInitiator ? RunInitiator() : RunResponder();
+}

@@ -1,0 +1,152 @@
+// The Initiator's side of the on-network test against Responders the test
+// plays on the segment: the search, the exchange, the End frames, the
+// result byte and the cells it writes.
+#include <gtest/gtest.h>
+
+#include "setup_diag/adapter/adapter_layer_state.h"
+#include "setup_diag/adapter/network_test.h"
+#include "tests/adapter/net_station.h"
+
+namespace adapter_test {
+namespace {
+
+constexpr uint8_t kIrq = 11;
+
+class InitiatorTest : public StationFixture {
+ protected:
+  // The test in a window whose count fields show 0, as the screen's does.
+  uint8_t Run() {
+    for (int row : {12, 13, 15, 16}) PutScreenText(row, 57, "         0");
+    PutScreenText(9, 32, "-- -- -- -- -- --");
+    const uint8_t result = RunNetworkTest(kIoBase, kIrq, kRoleInitiator);
+    Flush();
+    return result;
+  }
+  const NetCounters& Counts() { return adapterLayer.netCounters; }
+  long Cell(int row) {
+    const std::string text = ScreenText(row, 57, 10);
+    return std::stol(text);
+  }
+};
+
+struct ExchangeCase {
+  const char* name;
+  std::string boardKeys;
+  void (*setUp)(Peer& responder);
+  uint8_t result;
+};
+
+void Plain(Peer&) {}
+void LateEcho(Peer& r) { r.echoDelay = 3 * vpc::kMillisecond; }
+void LosesEchoes(Peer& r) { r.dropEchoEvery = 4; }
+void DamagesEvenByte(Peer& r) {
+  r.damageEchoEvery = 3;
+  r.damageOffset = 16 + 2 * 100;
+}
+void DamagesOddByte(Peer& r) {
+  r.damageEchoEvery = 3;
+  r.damageOffset = 17 + 2 * 100;
+}
+
+class Exchange : public InitiatorTest, public ::testing::WithParamInterface<ExchangeCase> {};
+
+// Esc as soon as the Responder has seen its 20th Data frame: that frame has
+// left the board, and its Echo may still be on the way.
+TEST_P(Exchange, ResultFollowsFromWhatTheSegmentDid) {
+  const ExchangeCase& c = GetParam();
+  BootStation(c.boardKeys);
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  c.setUp(responder);
+  EscWhen([&] { return responder.Count(kData) >= 20; });
+
+  EXPECT_EQ(Run(), c.result);
+  const NetCounters& n = Counts();
+  EXPECT_EQ(n.txTotal, n.txOk + n.txFail);
+  EXPECT_EQ(n.rxTotal, n.rxOk + n.rxFail);
+  if (c.boardKeys.empty()) {
+    EXPECT_EQ(n.txOk, responder.Count(kData));
+    EXPECT_EQ(responder.Count(kEnd), 5u);
+  }
+  EXPECT_EQ(Cell(12), static_cast<long>(n.txOk));
+  EXPECT_EQ(Cell(13), static_cast<long>(n.txFail));
+  EXPECT_EQ(Cell(15), static_cast<long>(n.rxOk));
+  EXPECT_EQ(Cell(16), static_cast<long>(n.rxFail));
+  EXPECT_EQ(ScreenText(9, 32, 17), "02 00 4C 50 00 77");
+  EXPECT_EQ(ScreenText(7, 32, 28), "Tx/Rx test OK...............");
+  EXPECT_EQ(ScreenAttr(7, 32), 0xAF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Exchange,
+    ::testing::Values(
+        ExchangeCase{"Clean", "", Plain, 0x80},
+        ExchangeCase{"EchoStillOnItsWayAtEsc", "", LateEcho, 0x80},
+        ExchangeCase{"LostEchoes", "", LosesEchoes, 0x84},
+        ExchangeCase{"DamagedEvenOffset", "", DamagesEvenByte, 0x81},
+        ExchangeCase{"DamagedOddOffsetIsGood", "", DamagesOddByte, 0x80},
+        ExchangeCase{"BoardLosesDataFrames", R"("faults": {"wire": {"drop_every": 5}})",
+                     Plain, 0x84}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(InitiatorTest, NoResponderGivesUpAfterTheSixteenthSearch) {
+  BootStation();
+  Peer& listener = AddPeer(Peer::Role::kSilent);
+  const uint16_t start = static_cast<uint16_t>(machine_->TickCount());
+
+  EXPECT_EQ(Run(), kNoResponder);
+  EXPECT_EQ(listener.Count(kSearch), 16u);
+  EXPECT_EQ(Counts().txTotal, 16u);
+  // Five End frames to broadcast: no Responder was ever found.
+  ASSERT_EQ(listener.Count(kEnd), 5u);
+  EXPECT_EQ(listener.seen.back().destination, kBroadcastAddress);
+  // One Search per pause of more than three ticks: a search of 3-4 s.
+  const uint16_t ticks = static_cast<uint16_t>(machine_->TickCount() - start);
+  EXPECT_GE(ticks, 16 * 4);
+  EXPECT_LE(ticks, 16 * 5);
+  EXPECT_EQ(ScreenText(9, 32, 17), "-- -- -- -- -- --");
+}
+
+TEST_F(InitiatorTest, EscWhileSearchingEndsWithoutAResponder) {
+  BootStation();
+  Peer& listener = AddPeer(Peer::Role::kSilent);
+  EscAt(vpc::kSecond);
+  EXPECT_EQ(Run(), kNoResponder);
+  EXPECT_LT(listener.Count(kSearch), 16u);
+  EXPECT_GE(listener.Count(kSearch), 4u);
+  EXPECT_EQ(listener.Count(kEnd), 5u);
+}
+
+TEST_F(InitiatorTest, WithoutCableEverySearchIsATransmitError) {
+  BootStation(R"("cable": "none")");
+  Peer& listener = AddPeer(Peer::Role::kSilent);
+  EXPECT_EQ(Run(), kNoResponder);
+  EXPECT_EQ(Counts().txFail, 16u);
+  EXPECT_EQ(listener.seen.size(), 0u);
+}
+
+// The first Responder to answer is the partner; another's Reply and Echoes
+// change nothing.
+TEST_F(InitiatorTest, OnlyTheFirstResponderTakesPart) {
+  BootStation();
+  Peer& first = AddPeer(Peer::Role::kResponder);
+  Peer& second = AddPeer(Peer::Role::kResponder, kOtherPeerAddress);
+  EscWhen([&] { return first.Count(kData) >= 10; });
+  EXPECT_EQ(Run(), 0x80);
+  EXPECT_EQ(second.Count(kData), 0u);
+  EXPECT_EQ(Counts().rxOk, Counts().txOk);
+}
+
+TEST_F(InitiatorTest, EndFramesOfAFailedSearchGoToTheLastResponder) {
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  EscWhen([&] { return responder.Count(kData) >= 3; });
+  ASSERT_EQ(Run(), 0x80);
+  responder.replies = false;
+  responder.seen.clear();
+  EXPECT_EQ(Run(), kNoResponder);
+  EXPECT_EQ(responder.Count(kEnd), 5u);
+  EXPECT_EQ(responder.seen.back().destination, responder.address());
+}
+
+}  // namespace
+}  // namespace adapter_test

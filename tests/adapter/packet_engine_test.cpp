@@ -1,0 +1,251 @@
+// The packet engine under the on-network test: what it takes over and gives
+// back (vectors, 8259 masks, the keyboard), reception out of the ring with
+// its BNRY and CURR rules, and rings and stations that misbehave.
+#include <gtest/gtest.h>
+
+#include "platform/helpers.h"
+#include "setup_diag/adapter/adapter_layer_state.h"
+#include "setup_diag/adapter/adapter_registers.h"
+#include "setup_diag/adapter/net_engine.h"
+#include "setup_diag/adapter/network_protocol.h"
+#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/register_interface.h"
+#include "tests/adapter/net_station.h"
+#include "virtual_pc/core/interrupt_controllers.h"
+
+namespace adapter_test {
+namespace {
+
+using namespace adapter_regs;
+
+struct HookCase {
+  const char* name;
+  uint8_t irq;
+  uint8_t vector;
+  uint16_t maskPort;
+  uint8_t bit;
+};
+
+class Hooks : public StationFixture, public ::testing::WithParamInterface<HookCase> {};
+
+// Taken over while the test runs, given back exactly afterwards; keys typed
+// meanwhile reach nobody.
+TEST_P(Hooks, AreTakenForTheTestAndGivenBackExactly) {
+  const HookCase& c = GetParam();
+  BootStation("", c.irq);
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  platform::Interrupts& interrupts = platform::GetInterrupts();
+  platform::PortIo& io = platform::GetPortIo();
+  // Some other program's state of the masks, to be found again.
+  io.Out8(0x21, 0xB8);
+  io.Out8(0xA1, 0x8E);
+  const platform::InterruptVector keyboard = interrupts.GetVector(0x09);
+  const platform::InterruptVector line = interrupts.GetVector(c.vector);
+  const uint8_t master = io.In8(0x21);
+  const uint8_t slave = io.In8(0xA1);
+
+  bool checked = false;
+  int typed = 0;
+  driver_->watch = [&] {
+    if (responder.Count(kData) < 5) return;
+    if (!checked) {
+      checked = true;
+      EXPECT_NE(interrupts.GetVector(0x09), keyboard);
+      EXPECT_NE(interrupts.GetVector(c.vector), line);
+      auto& pics = dynamic_cast<vpc::InterruptControllers&>(machine_->GetIrqLines());
+      EXPECT_EQ(pics.Master().Imr() & 0x04, master & 0x04);  // cascade
+      const uint8_t now = c.maskPort == 0x21 ? pics.Master().Imr() : pics.Slave().Imr();
+      EXPECT_EQ(now & c.bit, 0);
+    }
+    if (typed < 3 && machine_->KeyboardQuiet()) {
+      machine_->PressKey(typed == 0 ? 'a' : 0, typed == 0 ? 0x1E : 0x48);  // a, Up, Up
+      ++typed;
+    } else if (typed == 3 && machine_->KeyboardQuiet()) {
+      ++typed;
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+  EXPECT_EQ(RunNetworkTest(kIoBase, c.irq, kRoleInitiator), 0x80);
+  Flush();  // the last End frame leaves the stopped controller
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(interrupts.GetVector(0x09), keyboard);
+  EXPECT_EQ(interrupts.GetVector(c.vector), line);
+  EXPECT_EQ(io.In8(0x21), master);
+  EXPECT_EQ(io.In8(0xA1), slave);
+  EXPECT_TRUE(machine_->KeyboardQuiet());
+  uint16_t key = 0;
+  EXPECT_FALSE(platform::GetKeyboard().KeyAvailable(&key)) << std::hex << key;
+  EXPECT_EQ(In8(0x00), 0x21);  // stopped, page 0
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Hooks,
+                         ::testing::Values(HookCase{"Irq10", 10, 0x72, 0xA1, 0x04},
+                                           HookCase{"Irq5", 5, 0x0D, 0x21, 0x20},
+                                           HookCase{"Irq11", 11, 0x73, 0xA1, 0x08}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The engine driven directly: the controller started as the test starts
+// it, an Initiator whose partner is the peer, the peer's Echoes put into
+// the ring by the board, then one ReceivePackets.
+class Reception : public StationFixture {
+ protected:
+  void StartEngine(const std::string& boardKeys = "") {
+    BootStation(boardKeys);
+    AddPeer(Peer::Role::kSilent);
+    adapterLayer.ioBase = kIoBase;
+    ApplyRingLayout();
+    InitAdapter();
+    ReadStationAddress();
+    StartNic();
+    WriteRegister(kRcr, 0x00);
+    adapterLayer.net = {};
+    adapterLayer.net.role = kRoleInitiator;
+    adapterLayer.net.partnerActive = true;
+    std::copy(kPeerAddress.begin(), kPeerAddress.end(), adapterLayer.net.responderAddress);
+    ZeroNetCounters();
+  }
+  void EchoArrives(int count) {
+    for (int i = 0; i < count; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEcho));
+    machine_->GetClock().Advance(vpc::kMillisecond);  // the receiver polls the segment
+  }
+  uint8_t Curr() {
+    WriteRegister(kCr, kCrPage1Started);
+    const uint8_t curr = ReadRegister(kCurr);
+    WriteRegister(kCr, kCrStarted);
+    return curr;
+  }
+  uint8_t Bnry() { return ReadRegister(kBnry); }
+  void PlaceRing(uint8_t curr) {
+    WriteRegister(kCr, kCrPage1Started);
+    WriteRegister(kCurr, curr);
+    WriteRegister(kCr, kCrStarted);
+    WriteRegister(kBnry, static_cast<uint8_t>(curr - 1));
+    adapterLayer.rx.nextPage = curr;
+  }
+};
+
+// An Echo of 1040 bytes plus check sequence and ring header takes five pages.
+TEST_F(Reception, FramesBackToBackAreAllTakenInOneCall) {
+  StartEngine();
+  EchoArrives(2);
+  ASSERT_EQ(Curr(), 0x47 + 10);
+  ReceivePackets();
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, 2u);
+  EXPECT_EQ(adapterLayer.rx.nextPage, 0x51);
+  EXPECT_EQ(Bnry(), 0x50);
+}
+
+TEST_F(Reception, AFrameEndingOnTheLastPageMovesBnryTo7F) {
+  StartEngine();
+  PlaceRing(0x7B);
+  EchoArrives(1);
+  ASSERT_EQ(Curr(), 0x46);
+  ReceivePackets();
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, 1u);
+  EXPECT_EQ(Bnry(), 0x7F);
+}
+
+TEST_F(Reception, AFrameAcrossTheRingEndIsReadWhole) {
+  StartEngine();
+  PlaceRing(0x7E);  // pages 7Eh, 7Fh, 46h, 47h, 48h
+  EchoArrives(1);
+  ReceivePackets();
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, 1u);
+  EXPECT_EQ(adapterLayer.netCounters.rxFail, 0u);
+  EXPECT_EQ(Bnry(), 0x48);
+}
+
+struct CorruptHeaderCase {
+  const char* name;
+  uint8_t mask;  // bits of the first frame's next-page byte (4Ch) that read 0
+};
+
+class CorruptHeader : public Reception, public ::testing::WithParamInterface<CorruptHeaderCase> {};
+
+// A next-page byte the board's memory spoils (outside the ring, or inside
+// the frame itself) is not followed: no hang, a receive error, and the next
+// frame is taken from where the board stores it.
+TEST_P(CorruptHeader, IsNotFollowed) {
+  StartEngine(R"("faults": {"ram_bit": {"address": "0x4701", "mask": )" +
+              std::to_string(GetParam().mask) + "}}");
+  EchoArrives(1);
+  ReceivePackets();
+  EXPECT_EQ(adapterLayer.netCounters.rxFail, 1u);
+  EXPECT_EQ(adapterLayer.rx.nextPage, Curr());
+  const uint32_t good = adapterLayer.netCounters.rxOk;
+  EchoArrives(1);
+  ReceivePackets();
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, good + 1);
+  EXPECT_EQ(adapterLayer.rx.nextPage, Curr());
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, CorruptHeader,
+                         ::testing::Values(CorruptHeaderCase{"OutsideTheRing", 0x40},
+                                           CorruptHeaderCase{"InsideTheFrame", 0x04}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class Stranger : public StationFixture {
+ protected:
+  std::vector<uint8_t> Frame(size_t size, uint8_t kind, uint8_t lengthLow = 0x00,
+                             uint8_t lengthHigh = 0x04) {
+    std::vector<uint8_t> f = TestFrameTo(kStationAddress, kOtherPeerAddress, kind);
+    f.resize(size, 0x5A);
+    if (size > 13) {
+      f[12] = lengthLow;
+      f[13] = lengthHigh;
+    }
+    return f;
+  }
+};
+
+// Runts, giants, every kind value but Search (a Search from anyone is an
+// Initiator), wrong length fields, addressed to the Responder: they change
+// counters at most, and an Initiator is still served.
+TEST_F(Stranger, JunkChangesNothingButCounters) {
+  BootStation();
+  Peer& initiator = AddPeer(Peer::Role::kInitiator);
+  const platform::InterruptVector keyboard = platform::GetInterrupts().GetVector(0x09);
+  initiator.startAt = 50 * vpc::kMillisecond;
+  initiator.dataFrames = 8;
+  int sent = 0;
+  driver_->watch = [&] {
+    if (sent < 255) {
+      const uint8_t kind = static_cast<uint8_t>(sent + 1);
+      const size_t sizes[] = {1, 13, 15, 16, 59, 60, 1040, 1514, 1600};
+      peers_->SendNow(Frame(sizes[sent % 9], kind, static_cast<uint8_t>(sent), sent % 2 ? 0xFF : 0x00));
+      ++sent;
+    }
+    if (initiator.finished) machine_->PressKey(0x1B, 0x01);
+  };
+  EXPECT_EQ(RunNetworkTest(kIoBase, 11, kRoleResponder), kResponderDone);
+  EXPECT_EQ(initiator.echoes, 8u);
+  EXPECT_EQ(ScreenText(12, 6, 3), "  1");
+  EXPECT_EQ(ScreenText(12, 11, 17), "02 00 4C 50 00 77");
+  EXPECT_EQ(platform::GetInterrupts().GetVector(0x09), keyboard);
+  EXPECT_EQ(In8(0x00), 0x21);
+}
+
+// More than the ring holds at once: the overflow is repaired and ends the
+// test as Esc would.
+TEST_F(Stranger, AFloodOverflowsTheRingAndEndsTheTest) {
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  const platform::InterruptVector keyboard = platform::GetInterrupts().GetVector(0x09);
+  bool flooded = false;
+  driver_->watch = [&] {
+    if (!flooded && responder.Count(kData) >= 5) {
+      flooded = true;
+      for (int i = 0; i < 40; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEcho));
+    }
+  };
+  const uint8_t result = RunNetworkTest(kIoBase, 11, kRoleInitiator);
+  Flush();
+  EXPECT_TRUE(flooded);
+  EXPECT_EQ(result & 0x80, 0x80);
+  EXPECT_EQ(platform::GetInterrupts().GetVector(0x09), keyboard);
+  EXPECT_EQ(In8(0x00), 0x21);
+  EXPECT_EQ(responder.Count(kEnd), 5u);
+}
+
+}  // namespace
+}  // namespace adapter_test
