@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "host/small_file.h"
 
 #include "virtual_pc/machine/default_machine.h"
 
@@ -40,14 +40,13 @@ std::string FreshDriverDisk(const std::string& stateDirectory) {
 MachineSource SelectMachine(const char* programName, const std::string& stateDirectory) {
   const char* path = std::getenv("PARVO_MACHINE");
   if (path != nullptr && *path != '\0') {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      throw vpc::DescriptionError(std::string(path) + ": cannot be read: " + std::strerror(errno));
+    std::string text;
+    std::string problem;
+    if (!ReadSmallFile(path, "machine description", kSmallFileLimit, &text, &problem)) {
+      throw vpc::DescriptionError(problem);
     }
-    if (text.str().empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
-    return {text.str(), path, fs::absolute(fs::path(path)).parent_path().string()};
+    if (text.empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
+    return {text, path, fs::absolute(fs::path(path)).parent_path().string()};
   }
   if (programName != nullptr && std::strcmp(programName, "PARVOSET") == 0) {
     // The installer starts like a PC booted from the hard disk with the

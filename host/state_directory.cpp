@@ -51,12 +51,15 @@ bool StateLock::Acquire(const std::string& directory, std::string* problem) {
         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) {
       fd_ = fd;
       inherited_ = true;
+      // Passed on to this program alone: nothing it starts may hold it.
+      fcntl(fd_, F_SETFD, FD_CLOEXEC);
       return true;
     }
   }
-  // Not closed on exec: a child started through the command interpreter
-  // shares this lock.
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  // Closed on exec: only the child program started through the command
+  // interpreter gets a copy (RunChildProgram's keepDescriptor); an editor,
+  // or anything it leaves running, never holds the virtual PC.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     *problem = path + ": " + std::strerror(errno);
     return false;
