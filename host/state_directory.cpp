@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "virtual_pc/core/crash_point.h"
+
 namespace host {
 
 std::string StateDirectoryFromEnvironment() {
@@ -32,6 +34,7 @@ bool MakeStateDirectory(const std::string& path, std::string* problem) {
                (error ? ": " + error.message() : std::string());
     return false;
   }
+  vpc::CrashPoint("state.made");
   return true;
 }
 
@@ -76,6 +79,7 @@ bool StateLock::Acquire(const std::string& directory, std::string* problem) {
     fd_ = -1;
     return false;
   }
+  vpc::CrashPoint("lock.taken");
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(fd_, 0) == 0) {
     const ssize_t written = pwrite(fd_, pid.data(), pid.size(), 0);

@@ -177,6 +177,7 @@ RunResult RunProgram(const RunSpec& request) {
     dup2(nul, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (!request.hostDirectory.empty() && chdir(request.hostDirectory.c_str()) != 0) _exit(126);
     setenv("PARVO_KEYS", keysPath.c_str(), 1);
     setenv("PARVO_SCREEN", screenPath.c_str(), 1);
     setenv("PARVO_STATE", result.stateDir.c_str(), 1);

@@ -31,6 +31,7 @@ struct RunSpec {
   std::string stateDir;              // empty: a fresh one
   std::string workDir;               // empty: a fresh one ("@WORK@" below)
   std::map<std::string, std::string> env;  // more environment variables
+  std::string hostDirectory;         // the program's host working folder; empty: the test's
   int timeoutSeconds = 60;
 };
 
