@@ -36,35 +36,57 @@ bool Ignored(int signal) {
   return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
 }
 
+// Closes descriptors first..last (close_range, or one by one on kernels
+// before 5.9).
+void CloseRange(unsigned first, unsigned last) {
+  if (first > last) return;
+  if (syscall(SYS_close_range, first, last, 0U) == 0) return;
+  const long open = sysconf(_SC_OPEN_MAX);
+  const unsigned top = open > 0 && static_cast<unsigned long>(open) <= last ? static_cast<unsigned>(open - 1) : last;
+  for (unsigned fd = first; fd <= top && fd < 65536; ++fd) close(static_cast<int>(fd));
+}
+
 // Every descriptor above 2 but `keep` closed, in the child just before exec.
 void CloseInheritedDescriptors(int keep) {
-  const unsigned first = 3;
   if (keep >= 3) {
-    if (keep > 3) syscall(SYS_close_range, first, static_cast<unsigned>(keep - 1), 0U);
-    syscall(SYS_close_range, static_cast<unsigned>(keep + 1), UINT_MAX, 0U);
+    CloseRange(3, static_cast<unsigned>(keep - 1));
+    CloseRange(static_cast<unsigned>(keep + 1), UINT_MAX);
     // The lock is opened close-on-exec; this one copy is meant to pass.
     fcntl(keep, F_SETFD, 0);
   } else {
-    syscall(SYS_close_range, first, UINT_MAX, 0U);
+    CloseRange(3, UINT_MAX);
   }
 }
 
-[[noreturn]] void StartInChild(const ChildRequest& request, const sigset_t& originalMask,
-                               pid_t parent) {
+// Our environment with the request's variables added (replacing any of the
+// same name), made before the fork so that the child only has to exec.
+std::vector<std::string> EnvironmentFor(const ChildRequest& request) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& added : request.environment) {
+      replaced = replaced || added.substr(0, added.find('=')) == name;
+    }
+    if (!replaced) entries.push_back(entry);
+  }
+  entries.insert(entries.end(), request.environment.begin(), request.environment.end());
+  return entries;
+}
+
+[[noreturn]] void StartInChild(const ChildRequest& request, char* const* argv, char* const* envp,
+                               const sigset_t& originalMask, pid_t parent) {
   // Ends with us: killed parents (SIGKILL leaves no time to pass anything
   // on) must not leave a program behind that holds the virtual PC.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(127);
   sigprocmask(SIG_SETMASK, &originalMask, nullptr);
-  for (const std::string& e : request.environment) putenv(const_cast<char*>(e.c_str()));
   CloseInheritedDescriptors(request.keepDescriptor);
-  std::vector<char*> argv;
-  for (const std::string& a : request.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   if (request.searchPath) {
-    execvp(request.file.c_str(), argv.data());
+    execvpe(request.file.c_str(), argv, envp);
   } else {
-    execv(request.file.c_str(), argv.data());
+    execve(request.file.c_str(), argv, envp);
   }
   _exit(127);
 }
@@ -80,6 +102,14 @@ int RunChildProgram(const ChildRequest& request) {
   }
   // Blocked from before the fork, so that no signal can end us between the
   // fork and the wait with the program left running.
+  std::vector<std::string> environment = EnvironmentFor(request);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arguments = request.arguments;
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   sigset_t originalMask;
   sigprocmask(SIG_BLOCK, &waitFor, &originalMask);
   const pid_t parent = getpid();
@@ -88,7 +118,7 @@ int RunChildProgram(const ChildRequest& request) {
     sigprocmask(SIG_SETMASK, &originalMask, nullptr);
     return -1;
   }
-  if (pid == 0) StartInChild(request, originalMask, parent);
+  if (pid == 0) StartInChild(request, argv.data(), envp.data(), originalMask, parent);
 
   int ending = 0;  // the signal that ends us once the program has ended
   long endingSince = 0;
