@@ -16,7 +16,7 @@ using testing_support::RunSpec;
 struct Refusal {
   const char* name;
   const char* program;
-  const char* keysFile;     // PARVO_KEYS when not the spec's script; "@DIR@": a folder
+  const char* keysFile;     // PARVO_KEYS when not the run's own script; "@DIR@": a folder
   const char* machineFile;  // PARVO_MACHINE likewise
   const char* machineJson;  // written as the description when given
   const char* keys;         // the script's text
