@@ -100,8 +100,6 @@ int RunChildProgram(const ChildRequest& request) {
   for (const int signal : kEndingSignals) {
     if (!Ignored(signal)) sigaddset(&waitFor, signal);
   }
-  // Blocked from before the fork, so that no signal can end us between the
-  // fork and the wait with the program left running.
   std::vector<std::string> environment = EnvironmentFor(request);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
@@ -110,6 +108,8 @@ int RunChildProgram(const ChildRequest& request) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Blocked from before the fork, so that no signal can end us between the
+  // fork and the wait with the program left running.
   sigset_t originalMask;
   sigprocmask(SIG_BLOCK, &waitFor, &originalMask);
   const pid_t parent = getpid();
