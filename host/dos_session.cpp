@@ -1,8 +1,6 @@
 #include "host/dos_session.h"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,8 +9,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "host/child_process.h"
+#include "host/small_file.h"
+#include "virtual_pc/core/printable_text.h"
 
 namespace host {
 namespace {
@@ -38,15 +39,6 @@ void WriteAll(int fd, const std::string& bytes) {
     data += done;
     left -= static_cast<size_t>(done);
   }
-}
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
-  return !in.bad();
 }
 
 std::string Lower(const char* text) {
@@ -84,39 +76,6 @@ std::vector<std::string> EditorCommand() {
   return {OnPath("nano") ? "nano" : "vi"};
 }
 
-// Starts a host program with an argument list and waits for it; its exit
-// status, or -1 when it could not be started.
-// With terminalFd (not -1) the program's standard input and output are that
-// terminal, not the descriptors the shell gave us.
-int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, bool searchPath,
-               int terminalFd = -1) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (terminalFd >= 0) {
-      dup2(terminalFd, STDIN_FILENO);
-      dup2(terminalFd, STDOUT_FILENO);
-    }
-    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-    if (searchPath) {
-      execvp(file.c_str(), argv.data());
-    } else {
-      execv(file.c_str(), argv.data());
-    }
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 DosSession::DosSession(int argc, char** argv, const char* programName, ProgramEntry entry)
@@ -125,7 +84,9 @@ DosSession::DosSession(int argc, char** argv, const char* programName, ProgramEn
 DosSession::~DosSession() = default;
 
 void DosSession::Complain(const std::string& message) const {
-  WriteAll(STDERR_FILENO, self_ + ": " + message + "\n");
+  // Messages carry file names and texts from outside: one line, always, and
+  // nothing in it that the terminal would act on.
+  WriteAll(STDERR_FILENO, self_ + ": " + vpc::PrintableText(message) + "\n");
 }
 
 bool DosSession::SetUp(int* status) {
@@ -166,8 +127,8 @@ bool DosSession::SetUp(int* status) {
   std::vector<ScriptItem> script;
   if (scripted_) {
     std::string text;
-    if (!ReadWholeFile(keysPath, &text)) {
-      Complain(std::string(keysPath) + ": cannot be read");
+    if (!ReadSmallFile(keysPath, "key script", kSmallFileLimit, &text, &problem)) {
+      Complain(problem);
       return false;
     }
     try {
@@ -324,13 +285,18 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   if (scriptedDriver_) out.script = scriptedDriver_->Where();
   SaveHandover(stateDirectory_, out);
 
-  std::vector<std::string> argv{binary};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const std::vector<std::string> environment{
-      "PARVO_HANDOVER=1", "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};
+  ChildRequest request;
+  request.file = binary;
+  request.arguments = {binary};
+  request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+  request.environment = {"PARVO_HANDOVER=1",
+                         "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};
+  // The one program that shares the lock: it runs on this virtual PC.
+  request.keepDescriptor = lock_.Descriptor();
+  request.terminalLent = !scripted_;
   recorder_.Flush();
   terminal_.Suspend();
-  const int status = RunAndWait(binary, argv, environment, false);
+  const int status = RunChildProgram(request);
   terminal_.Resume();
 
   std::optional<Handover> back = LoadHandover(stateDirectory_);
@@ -349,13 +315,17 @@ std::optional<int> DosSession::RunChild(const std::string& program,
 void DosSession::Edit(const std::string& hostPath) {
   // A headless run has nobody to type into an editor.
   if (scripted_) return;
-  std::vector<std::string> command = EditorCommand();
-  const std::string file = command[0];
-  if (!hostPath.empty()) command.push_back(hostPath);
+  ChildRequest request;
+  request.arguments = EditorCommand();
+  request.file = request.arguments[0];
+  if (!hostPath.empty()) request.arguments.push_back(hostPath);
+  request.searchPath = true;
+  request.terminalLent = true;
   terminal_.Suspend();
   // The editor works on the terminal even when our standard output goes to a
   // file or a pipe.
-  RunAndWait(file, command, {}, true, terminal_.OwnDescriptor());
+  request.terminalFd = terminal_.OwnDescriptor();
+  RunChildProgram(request);
   terminal_.Resume();
   if (interactiveDriver_) interactiveDriver_->Resync();
 }

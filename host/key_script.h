@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "virtual_pc/core/printable_text.h"
+
 namespace host {
 
 struct ScriptItem {
@@ -20,10 +22,12 @@ struct ScriptItem {
 };
 
 // A script that cannot be used; the message names the token and where it
-// stands ("keys.txt:3:7: unknown key 'Entr'").
+// stands ("keys.txt:3:7: unknown key 'Entr'"), control characters in it
+// escaped (a token may hold an escape sequence).
 class KeyScriptError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit KeyScriptError(const std::string& message)
+      : std::runtime_error(vpc::PrintableText(message)) {}
 };
 
 // `name` is what messages call the script (its file).

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "host/install_layout.h"
+#include "host/small_file.h"
+
 #include "virtual_pc/machine/default_machine.h"
 
 namespace host {
@@ -55,14 +55,13 @@ MachineSource SelectMachine(const char* programName, const std::string& stateDir
   if (variable != nullptr && *variable != '\0') {
     const std::string resolved = DescriptionPath(variable);
     const char* path = resolved.c_str();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      throw vpc::DescriptionError(std::string(path) + ": cannot be read: " + std::strerror(errno));
+    std::string text;
+    std::string problem;
+    if (!ReadSmallFile(path, "machine description", kSmallFileLimit, &text, &problem)) {
+      throw vpc::DescriptionError(problem);
     }
-    if (text.str().empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
-    return {text.str(), path, fs::absolute(fs::path(path)).parent_path().string()};
+    if (text.empty()) throw vpc::DescriptionError(std::string(path) + ": the file is empty");
+    return {text, path, fs::absolute(fs::path(path)).parent_path().string()};
   }
   if (programName != nullptr && std::strcmp(programName, "PARVOSET") == 0) {
     // The installer starts like a PC booted from the hard disk with the

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "virtual_pc/core/crash_point.h"
+
 namespace host {
 
 namespace {
@@ -46,6 +48,7 @@ bool MakeStateDirectory(const std::string& path, std::string* problem) {
                (error ? ": " + error.message() : std::string());
     return false;
   }
+  vpc::CrashPoint("state.made");
   return true;
 }
 
@@ -65,12 +68,15 @@ bool StateLock::Acquire(const std::string& directory, std::string* problem) {
         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) {
       fd_ = fd;
       inherited_ = true;
+      // Passed on to this program alone: nothing it starts may hold it.
+      fcntl(fd_, F_SETFD, FD_CLOEXEC);
       return true;
     }
   }
-  // Not closed on exec: a child started through the command interpreter
-  // shares this lock.
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  // Closed on exec: only the child program started through the command
+  // interpreter gets a copy (RunChildProgram's keepDescriptor); an editor,
+  // or anything it leaves running, never holds the virtual PC.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     *problem = path + ": " + std::strerror(errno);
     return false;
@@ -87,6 +93,7 @@ bool StateLock::Acquire(const std::string& directory, std::string* problem) {
     fd_ = -1;
     return false;
   }
+  vpc::CrashPoint("lock.taken");
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(fd_, 0) == 0) {
     const ssize_t written = pwrite(fd_, pid.data(), pid.size(), 0);

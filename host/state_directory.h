@@ -25,7 +25,8 @@ class StateLock {
   // Takes the lock, or adopts the one the parent handed over. False with a
   // one-line *problem when another program holds it.
   bool Acquire(const std::string& directory, std::string* problem);
-  // The descriptor a child inherits (not closed on exec).
+  // The lock's descriptor (closed on exec; the one child that shares the
+  // lock is given a copy explicitly).
   int Descriptor() const { return fd_; }
   // Whether the lock was handed over by a parent program.
   bool Inherited() const { return inherited_; }

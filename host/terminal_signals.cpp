@@ -162,6 +162,28 @@ void RemoveTerminalSignals() {
   g_installed = false;
 }
 
+void EndWithSignal(int signal) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, nullptr);
+  if (g_armed) {
+    g_armed = 0;
+    WriteAll(g_restore.fd, g_restore.reset.data(), g_restore.resetLength);
+    tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
+  }
+  struct sigaction course {};
+  course.sa_handler = SIG_DFL;
+  sigemptyset(&course.sa_mask);
+  sigaction(signal, &course, nullptr);
+  g_replaced[signal] = false;
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
 bool TakeResizeSignal() {
   if (!g_resized) return false;
   g_resized = 0;

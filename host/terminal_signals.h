@@ -24,6 +24,11 @@ void SetTerminalResetBytes(const std::string& bytes);
 void LendTerminal(bool lent);
 // Puts back the handlers that were there before.
 void RemoveTerminalSignals();
+// Ends the process with `signal` (an ending signal taken while a child
+// program ran): the terminal as the shell had it, when ours is open (lent
+// out or not: the child may have left it in any state), then the signal's
+// default action.
+[[noreturn]] void EndWithSignal(int signal);
 
 // True once for every resize since the last call.
 bool TakeResizeSignal();

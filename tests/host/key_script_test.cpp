@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Esc\n\n  enter", "keys.txt:3:3: unknown key 'enter'"},
                       ErrorCase{"Alt-1", "keys.txt:1:1: unknown key 'Alt-1'"},
                       ErrorCase{"F13", "keys.txt:1:1: unknown key 'F13'"},
+                      ErrorCase{"Enter \x1B[7mX", "keys.txt:1:7: unknown key '\\x1B[7mX'"},
+                      ErrorCase{"\xC2\x9B" "7m", "keys.txt:1:1: unknown key '\\xC2\\x9B7m'"},
                       ErrorCase{"x", "keys.txt:1:1: unknown key 'x'"},
                       ErrorCase{"Up \"abc", "keys.txt:1:4: the string is not closed with \""},
                       ErrorCase{"\"a\"b", "keys.txt:1:1: white space must follow the closing \""},

@@ -81,7 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "ticks: 1573040 is out of range (0x0-0x1800AF)"},
         BadDescription{"BoardsNotList", R"({"boards": {"io_base": 1}})", "boards: must be a list"},
         BadDescription{"ModeHuge", R"({"video_mode": 1e30})", "video_mode: is out of range (0-19)"},
-        BadDescription{"SchemaNotText", R"({"$schema": 7})", "$schema: must be a string"}),
+        BadDescription{"SchemaNotText", R"({"$schema": 7})", "$schema: must be a string"},
+        // Numbers the JSON library cannot hold are named by their key too.
+        BadDescription{"TicksBeyondDouble", R"({"ticks": 1e400})", "ticks: 1e400 is out of range"},
+        BadDescription{"NestedBeyondDouble",
+                       R"({"boards": [{"io_base": 768, "irq": 9}, {"io_base": 1, "irq": -1e999}]})",
+                       "boards[1].irq: -1e999 is out of range"},
+        BadDescription{"ListBeyondDouble", R"({"io_devices": [{"base": 256, "size": 1}, 2e308]})",
+                       "io_devices[1]: 2e308 is out of range"},
+        // What came from the file never reaches the terminal raw.
+        BadDescription{"KeyWithLineFeed", "{\"bad\\nkey\": 1}", "bad\\x0Akey: unknown key"},
+        BadDescription{"KeyWithEscape", "{\"\\u001b[7mX\": 1}", "\\x1B[7mX: unknown key"},
+        BadDescription{"NestedKeyWithControl", "{\"pci_bios\": {\"a\\tb\\u009b\": 1}}",
+                       "pci_bios.a\\x09b\\xC2\\x9B: unknown key"},
+        BadDescription{"ValueWithEscape", "{\"video_mode\": \"\\u001b[2J\"}",
+                       "video_mode: \"\\x1B[2J\" is not a number"}),
     [](const ::testing::TestParamInfo<BadDescription>& param) { return param.param.name; });
 
 TEST(MachineDescriptionTest, NumbersMayBeWrittenAsTextInDecimalOrHex) {

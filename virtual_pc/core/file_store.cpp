@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "virtual_pc/core/crash_point.h"
+
 namespace vpc {
 namespace {
 
@@ -75,18 +77,23 @@ void FileStore::Save(const std::string& key, const std::vector<uint8_t>& data) {
   if (fd < 0) {
     throw std::runtime_error(temporary + ": " + std::strerror(errno));
   }
+  CrashPoint("store.opened");
   const size_t half = data.size() / 2;
   bool ok = WriteAll(fd, data.data(), half);
   if (ok && midwayHook) midwayHook();
+  CrashPoint("store.half");
   ok = ok && WriteAll(fd, data.data() + half, data.size() - half);
+  CrashPoint("store.written");
   ok = ok && fsync(fd) == 0;
   const int savedErrno = errno;
   ok = (close(fd) == 0) && ok;
+  if (ok) CrashPoint("store.synced");
   if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(ok ? errno : savedErrno);
     unlink(temporary.c_str());
     throw std::runtime_error(path + ": " + reason);
   }
+  CrashPoint("store.renamed");
   const int dir = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);

@@ -32,7 +32,8 @@ Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::Persi
 
 class Board : public LanBoard, public vpc::IoDevice {
  public:
-  Board(const BoardDescription& d, int index, vpc::DeviceContext& context)
+  Board(const BoardDescription& d, int index, vpc::DeviceContext& context,
+        std::unique_ptr<Wire> wire)
       : context_(context),
         index_(index),
         irq_(d.irq),
@@ -40,8 +41,7 @@ class Board : public LanBoard, public vpc::IoDevice {
         eeprom_(context.clock, d.faults.eeprom,
                 InitialCells(d, index, context.store, Key("eeprom")),
                 [this](const Eeprom93C46::Cells& cells) { Persist(cells); }),
-        wire_(d.segment.empty() ? nullptr
-                                : OpenVdeWire(d.segment, "Parvo LAN board " + std::to_string(index))),
+        wire_(std::move(wire)),
         capture_(d.capture.empty() ? nullptr : OpenPcapCapture(d.capture)),
         nic_({context.clock, memory_, eeprom_, wire_.get(), capture_.get(), d.cable, d.faults,
               [this](bool high) { DriveInterrupt(high); }}),
@@ -167,7 +167,17 @@ std::shared_ptr<const BoardDescription> ParseBoardDescription(const nlohmann::js
 
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,
                                          vpc::DeviceContext& context) {
-  return std::make_unique<Board>(description, index, context);
+  std::unique_ptr<Wire> wire =
+      description.segment.empty()
+          ? nullptr
+          : OpenVdeWire(description.segment, "Parvo LAN board " + std::to_string(index));
+  return std::make_unique<Board>(description, index, context, std::move(wire));
+}
+
+std::unique_ptr<LanBoard> CreateLanBoardOnWire(const BoardDescription& description, int index,
+                                               vpc::DeviceContext& context,
+                                               std::unique_ptr<Wire> wire) {
+  return std::make_unique<Board>(description, index, context, std::move(wire));
 }
 
 }  // namespace lan_board

@@ -16,6 +16,7 @@
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/core/snapshot.h"
 #include "virtual_pc/lan_board/board_description.h"
+#include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {
 
@@ -43,5 +44,12 @@ class LanBoard : public vpc::SnapshotPart {
 // persistent store when saved there before.
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description,
                                          int index, vpc::DeviceContext& context);
+
+// The same board with its cable on a wire the caller provides in place of
+// the description's segment (a wire that feeds it arbitrary frames, for
+// the fuzz targets); null: no segment.
+std::unique_ptr<LanBoard> CreateLanBoardOnWire(const BoardDescription& description, int index,
+                                               vpc::DeviceContext& context,
+                                               std::unique_ptr<Wire> wire);
 
 }  // namespace lan_board

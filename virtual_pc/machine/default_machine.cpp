@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "virtual_pc/core/crash_point.h"
+
 namespace vpc {
 namespace {
 
@@ -58,6 +60,7 @@ std::string PrepareHardDisk(const std::string& stateDirectory) {
   WriteNew(fresh / "AUTOEXEC.BAT", kAutoexec);
   WriteNew(fresh / "CONFIG.SYS", kConfig);
   WriteNew(fresh / "COMMAND.COM", kInterpreter);
+  CrashPoint("disk.filled");
   fs::rename(fresh, folder, error);
   if (error) throw std::runtime_error(folder.string() + ": " + error.message());
   return folder.string();

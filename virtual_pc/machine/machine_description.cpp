@@ -156,20 +156,94 @@ void ParseEnvironment(const Checker& check, const Json& value, MachineDescriptio
   }
 }
 
+// Where the parser stands, as a key path ("boards[0].irq"), so that what the
+// JSON library refuses while reading a value (a number it cannot hold) is
+// named by its key like every other problem.
+class KeyPath {
+ public:
+  bool Follow(Json::parse_event_t event, const Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        frames_.push_back({false, {}, 0});
+        break;
+      case Json::parse_event_t::array_start:
+        frames_.push_back({true, {}, 0});
+        break;
+      case Json::parse_event_t::key:
+        if (!frames_.empty() && parsed.is_string()) frames_.back().key = parsed.get<std::string>();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        CountElement();
+        break;
+      case Json::parse_event_t::value:
+        CountElement();
+        break;
+    }
+    return true;
+  }
+
+  // Empty at the top level.
+  std::string Text() const {
+    std::string text;
+    for (const Frame& f : frames_) {
+      if (f.array) {
+        text += "[" + std::to_string(f.elements) + "]";
+      } else if (!f.key.empty() || !text.empty()) {
+        text += (text.empty() ? "" : ".") + f.key;
+      }
+    }
+    return text;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    std::string key;
+    size_t elements;
+  };
+  void CountElement() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
+  }
+  std::vector<Frame> frames_;
+};
+
+// The library's message without its "[json.exception.parse_error.101] ".
+std::string LibraryMessage(const nlohmann::json::exception& e) {
+  std::string what = e.what();
+  const size_t at = what.find("] ");
+  return at == std::string::npos ? what : what.substr(at + 2);
+}
+
+Json ParseJson(const std::string& json, const std::string& name) {
+  KeyPath path;
+  try {
+    return Json::parse(json, [&path](int, Json::parse_event_t event, Json& parsed) {
+      return path.Follow(event, parsed);
+    });
+  } catch (const nlohmann::json::parse_error& e) {
+    throw DescriptionError(name + ": not valid JSON: " + LibraryMessage(e));
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("1e400"): the library names the
+    // token between quotes.
+    std::string problem = LibraryMessage(e);
+    const size_t open = problem.find('\'');
+    const size_t close = problem.rfind('\'');
+    if (open != std::string::npos && close > open) {
+      problem = problem.substr(open + 1, close - open - 1) + " is out of range";
+    }
+    const std::string key = path.Text();
+    throw DescriptionError(name + ": " + (key.empty() ? "" : key + ": ") + problem);
+  }
+}
+
 }  // namespace
 
 MachineDescription ParseMachineDescription(const std::string& json, const std::string& name,
                                            const std::string& baseDirectory) {
   const Checker check(name);
-  Json root;
-  try {
-    root = Json::parse(json);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    const size_t at = what.find("] ");
-    if (at != std::string::npos) what = what.substr(at + 2);
-    throw DescriptionError(name + ": not valid JSON: " + what);
-  }
+  const Json root = ParseJson(json, name);
   if (!root.is_object()) throw DescriptionError(name + ": the description must be a JSON object");
 
   MachineDescription d;

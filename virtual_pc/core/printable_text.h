@@ -1,0 +1,16 @@
+// Text from outside (a key in a description, a token of a key script, a file
+// name) shown in a one-line message: what a terminal would act on instead of
+// showing it is written as \xHH, so that a message stays one line and never
+// changes the user's terminal.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vpc {
+
+// Control characters (00h-1Fh, 7Fh, and U+0080-U+009F in UTF-8) and bytes
+// that are not part of a well-formed UTF-8 character become \xHH, one per
+// byte; everything else, backslashes included, stays as it is.
+std::string PrintableText(std::string_view text);
+
+}  // namespace vpc
