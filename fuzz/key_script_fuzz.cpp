@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           fuzz::Expect(item.name.find('\n') == std::string::npos, "a snap name with a line feed");
           break;
         case host::ScriptItem::Kind::kKey:
+        case host::ScriptItem::Kind::kPowerOff:
           break;
       }
     }
