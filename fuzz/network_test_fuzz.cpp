@@ -30,8 +30,9 @@ constexpr uint16_t kIoBase = 0x6100;
 constexpr uint8_t kIrq = 11;
 constexpr size_t kLongestFrame = 1514;
 
-// Lets time jump while the program only waits; at every step it hands the
-// board one of the input's frames, and Esc once they have all gone.
+// Lets time jump while the program only waits; at every step of the test it
+// hands the board one of the input's frames, and Esc once they have all
+// gone.
 class Driver : public vpc::MachineDriver {
  public:
   Driver(vpc::Machine& machine, lan_board::Wire& peer) : machine_(machine), peer_(peer) {}
@@ -58,6 +59,9 @@ class Driver : public vpc::MachineDriver {
 
  private:
   void Step() {
+    // Frames and Esc while the test runs (a key before it started would go
+    // to the BIOS and leave the test waiting for another).
+    if (!machine_.KeyboardVectorHooked()) return;
     const vpc::Nanoseconds now = machine_.GetClock().Now();
     if (next_ < frames_.size()) {
       peer_.Send(frames_[next_++]);
