@@ -80,6 +80,10 @@ void UnhookNetInterrupts() {
   platform::Interrupts& interrupts = platform::GetInterrupts();
   interrupts.Disable();
   WriteRegister(kCr, kCrStopped);
+  // The board no longer raises its line: an event after the test (a frame
+  // that came in as the controller stopped) must not wait there for the
+  // next test to take it while that one is still setting the board up.
+  WriteRegister(kImr, 0x00);
   platform::GetPortIo().Out8(hooks.picMaskPort, hooks.savedPicMask);
   interrupts.SetVector(kKeyboardVector, hooks.savedKeyboardVector);
   interrupts.SetVector(hooks.vectorNumber, hooks.savedIrqVector);

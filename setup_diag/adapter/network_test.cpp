@@ -176,6 +176,10 @@ uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
   SelectTextScreen();
   ApplyRingLayout();
   InitAdapter();
+  // Masked until StartNic enables the test's interrupts: the line is
+  // unmasked at the 8259 before the controller is set up (in page 1 for a
+  // while), and a board left unmasked would interrupt that.
+  WriteRegister(kImr, 0x00);
   ReadStationAddress();
   PrepareTransmitFrame();
   HookNetInterrupts(irqLine);

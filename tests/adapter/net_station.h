@@ -27,6 +27,11 @@ class StationDriver : public vpc::MachineDriver {
   // Runs after the peers at every step (keys are pressed from here).
   std::function<void()> watch = [] {};
 
+  // Past this much virtual time the test counts as hung: the run is
+  // broken off with an exception rather than left to hang the suite.
+  vpc::Nanoseconds deadline = 120 * vpc::kSecond;
+  struct Hung {};
+
   void AtWait(vpc::WaitKind, bool idle) override {
     Step();
     if (!idle) return;
@@ -38,6 +43,7 @@ class StationDriver : public vpc::MachineDriver {
 
  private:
   void Step() {
+    if (machine_.GetClock().Now() > deadline) throw Hung{};
     if (peers != nullptr) peers->Step(machine_.GetClock().Now());
     watch();
   }

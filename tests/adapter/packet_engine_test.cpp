@@ -225,6 +225,33 @@ TEST_F(Stranger, JunkChangesNothingButCounters) {
   EXPECT_EQ(In8(0x00), 0x21);
 }
 
+// A board left unmasked with frames coming in (as after an earlier test in
+// the same run) must not interrupt the next test while it is still setting
+// the board up.
+TEST_F(Stranger, ABoardLeftUnmaskedDoesNotDisturbTheNextTestsSetUp) {
+  BootStation();
+  AddPeer(Peer::Role::kSilent);
+  // Frames at every step, so that some arrive while the next test sets the
+  // controller up; forty tests, each starting with the board unmasked.
+  for (int round = 0; round < 40; ++round) {
+    Out8(0x0F, 0x1F);  // IMR
+    int sent = 0;
+    driver_->watch = [&] {
+      peers_->SendNow(Frame(60 + (sent * 7 + round) % 200, static_cast<uint8_t>(5 + sent % 7)));
+      if (++sent == 50 + round) machine_->PressKey(0x1B, 0x01);
+    };
+    driver_->deadline = machine_->GetClock().Now() + 30 * vpc::kSecond;
+    uint8_t result = 0xEE;
+    EXPECT_NO_THROW(result = RunNetworkTest(kIoBase, 11, kRoleResponder)) << "round " << round;
+    EXPECT_EQ(result, kResponderDone);
+    EXPECT_EQ(In8(0x00) & 0x03, 0x01);
+    // Nothing the board does after the test reaches its line.
+    Out8(0x00, 0xA1);  // page 2 reads back IMR
+    EXPECT_EQ(In8(0x0F), 0x00);
+    Out8(0x00, 0x21);
+  }
+}
+
 // More than the ring holds at once: the overflow is repaired and ends the
 // test as Esc would.
 TEST_F(Stranger, AFloodOverflowsTheRingAndEndsTheTest) {
