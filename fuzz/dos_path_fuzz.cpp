@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -94,6 +95,12 @@ Fixture& TheFixture() {
         std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"});
     return made;
   }();
+  // The tree goes when the run ends (a run ended by a finding leaves it).
+  static const bool cleanUp = std::atexit([] {
+    std::error_code e;
+    fs::remove_all(TheFixture().top, e);
+  }) == 0;
+  (void)cleanUp;
   return f;
 }
 
