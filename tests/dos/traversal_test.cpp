@@ -20,28 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
-
-// Inside a drive: below its folder, no "." or ".." component, no link on
-// the way (the last component may not exist yet).
-bool InsideADrive(const std::string& host, const std::vector<std::string>& roots) {
-  for (const std::string& root : roots) {
-    if (host != root && host.rfind(root + "/", 0) != 0) continue;
-    std::string walked = root;
-    std::string rest = host.substr(root.size());
-    size_t at = 0;
-    while (at < rest.size()) {
-      const size_t next = rest.find('/', at + 1);
-      const std::string name = rest.substr(at + 1, next == std::string::npos ? next : next - at - 1);
-      if (name.empty() || name == "." || name == "..") return false;
-      walked += "/" + name;
-      struct stat s {};
-      if (lstat(walked.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) return false;
-      at = next == std::string::npos ? rest.size() : next;
-    }
-    return true;
-  }
-  return false;
-}
+using testing_support::InsideADrive;
 
 class TraversalTest : public ::testing::Test {
  protected:

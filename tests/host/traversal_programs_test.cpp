@@ -20,27 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::InsideADrive;
 using testing_support::RunProgram;
 using testing_support::RunSpec;
-
-bool InsideADrive(const std::string& host, const std::vector<std::string>& roots) {
-  for (const std::string& root : roots) {
-    if (host != root && host.rfind(root + "/", 0) != 0) continue;
-    std::string walked = root;
-    const std::string rest = host.substr(root.size());
-    for (size_t at = 0; at < rest.size();) {
-      const size_t next = rest.find('/', at + 1);
-      const std::string name = rest.substr(at + 1, next == std::string::npos ? next : next - at - 1);
-      if (name.empty() || name == "." || name == "..") return false;
-      walked += "/" + name;
-      struct stat s {};
-      if (lstat(walked.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) return false;
-      at = next == std::string::npos ? rest.size() : next;
-    }
-    return true;
-  }
-  return false;
-}
 
 // A key script string that types `text` (every backslash escaped).
 std::string Typed(const std::string& text) {
