@@ -90,7 +90,7 @@ TEST(SaveConfiguration, FileNameWindowAndEditorLegend) {
 TEST(LoadConfiguration, FileNameWindowFromTheCurrentDirectory) {
   const std::string work = MakeTempDir("netcfg");
   std::filesystem::create_directory(work + "/NETCFG");
-  const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, "C:\\\\NETCFG"),
+  const RunResult run = RunParvolin(MachineJson({BoardSetup{}}, "C:\\\\NETCFG"),
                                     Choose(kLoadItem) + "snap:name Enter snap:warning Space "
                                                         "snap:done Enter " + Type("\\X.CFG") +
                                         "snap:typed Esc Esc",
@@ -131,7 +131,7 @@ TEST(LoadConfiguration, LongCurrentDirectoryShowsWhileItFitsTheField) {
     std::filesystem::create_directories(work + "/" + hostPath);
     std::string cwd = "C:\\\\";
     for (const char ch : c.directory) cwd += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-    const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, cwd),
+    const RunResult run = RunParvolin(MachineJson({BoardSetup{}}, cwd),
                                       Choose(kLoadItem) + "snap:name Esc Esc", {work});
     EXPECT_EQ(run.Screen("name").Text(10, 15, 50),
               c.field + Blanks(50 - static_cast<int>(c.field.size())))
@@ -240,7 +240,7 @@ TEST(LoadConfiguration, EepromTakesTheWholeWordTheRecordOnlyTheMergedBits) {
 
 TEST(LoadConfiguration, BoardThatKeepsNothingGetsTheBadEepromWarning) {
   const std::string work = WorkFolderWith({{"GOOD.CFG", ConfigFileBytes(0x4081)}});
-  BoardSpec board{0x300, 10, 0x00C2};
+  BoardSetup board{0x300, 10, 0x00C2};
   board.eepromFault = "no_write";
   const RunResult run = RunParvolin(
       OneBoard(board),
@@ -367,8 +367,8 @@ TEST(SaveConfiguration, HelpWindowText) {
 
 TEST(LoadConfiguration, SecondBoardOfTwoIsConfiguredLikeTheFirst) {
   const std::string machine =
-      MachineJson({BoardSpec{0x300, 10, 0x00C2, "00:20:18:00:00:01"},
-                   BoardSpec{0x320, 11, 0x0000, "00:20:18:00:00:02"}});
+      MachineJson({BoardSetup{0x300, 10, 0x00C2, "00:20:18:00:00:01"},
+                   BoardSetup{0x320, 11, 0x0000, "00:20:18:00:00:02"}});
   const std::string work = MakeTempDir("two_boards");
   const std::string state = MakeTempDir("two_boards_state");
   // Board 1: save. Back in the list, board 2: load, then view.

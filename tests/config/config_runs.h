@@ -14,7 +14,7 @@
 
 namespace config_tests {
 
-struct BoardSpec {
+struct BoardSetup {
   uint16_t ioBase = 0x300;
   uint8_t irq = 10;
   uint16_t configWord = 0x0000;
@@ -31,14 +31,14 @@ inline std::string Hex(unsigned value) {
 }
 
 // One machine, drive C mapped to the run's work folder.
-inline std::string MachineJson(const std::vector<BoardSpec>& boards,
+inline std::string MachineJson(const std::vector<BoardSetup>& boards,
                                const std::string& cwd = "C:\\\\", int videoMode = 3) {
   std::string json =
       "{\"video_mode\": " + std::to_string(videoMode) +
       ", \"pci_bios\": {\"present\": true, \"mechanism\": 1},"
       " \"drives\": {\"C\": \"@WORK@\"}, \"cwd\": \"" + cwd + "\", \"boards\": [";
   for (size_t i = 0; i < boards.size(); ++i) {
-    const BoardSpec& b = boards[i];
+    const BoardSetup& b = boards[i];
     if (i > 0) json += ", ";
     json += "{\"io_base\": " + Hex(b.ioBase) + ", \"irq\": " + std::to_string(b.irq) +
             ", \"node_id\": \"" + b.nodeId + "\", \"eeprom\": [" + Hex(b.configWord);
@@ -52,7 +52,7 @@ inline std::string MachineJson(const std::vector<BoardSpec>& boards,
   return json + "]}";
 }
 
-inline std::string OneBoard(const BoardSpec& board = {}) { return MachineJson({board}); }
+inline std::string OneBoard(const BoardSetup& board = {}) { return MachineJson({board}); }
 
 // Main menu items, and the keys that go from one to another and choose it
 // (the main menu stays on the item last chosen).
@@ -77,7 +77,7 @@ struct RunOptions {
 inline testing_support::RunResult RunParvolin(const std::string& machine,
                                               const std::string& keys,
                                               const RunOptions& options = {}) {
-  testing_support::RunSpec request;
+  testing_support::RunRequest request;
   request.args = {"X"};
   request.machineJson = machine;
   request.keys = keys;

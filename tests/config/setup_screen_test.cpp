@@ -19,7 +19,7 @@ bool HasText(const ScreenDump& screen, int row, const std::string& text) {
 
 // Runs the set-up keys from the main menu's item 0, leaves the set-up menu
 // with Esc followed by `afterEsc`, and saves the configuration.
-RunResult SetUpAndSave(const BoardSpec& board, const std::string& setUpKeys,
+RunResult SetUpAndSave(const BoardSetup& board, const std::string& setUpKeys,
                        const std::string& afterEsc) {
   return RunParvolin(OneBoard(board), Choose(kSetUpItem) + setUpKeys + " Esc snap:left " +
                                           afterEsc + " " + SaveAs("SAVED.CFG", kSetUpItem) +
@@ -146,7 +146,7 @@ TEST(SetUpMenu, EachMenuShowsItsHelp) {
 }
 
 TEST(SetUpMenu, MonochromeValueBarAndSubMenuHighlight) {
-  const RunResult run = RunParvolin(MachineJson({BoardSpec{}}, "C:\\\\", 7),
+  const RunResult run = RunParvolin(MachineJson({BoardSetup{}}, "C:\\\\", 7),
                                     Choose(kSetUpItem) + "snap:menu Enter snap:medium Esc Esc Esc");
   const ScreenDump& menu = run.Screen("menu");
   EXPECT_EQ(menu.Attr(5, 40), 0x3F);
@@ -287,7 +287,7 @@ TEST(SetUpMenu, SizeMenuMarksTheConfiguredSize) {
 }
 
 TEST(SetUpMenu, BoardThatKeepsNothingGetsTheBadEepromWarning) {
-  BoardSpec board;
+  BoardSetup board;
   board.eepromFault = "no_write";
   const RunResult run = SetUpAndSave(board, "Enter Down Down Enter", "Enter snap:bad Space");
   const ScreenDump& bad = run.Screen("bad");

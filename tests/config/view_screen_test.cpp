@@ -12,7 +12,7 @@ using testing_support::ScreenDump;
 
 struct ViewCase {
   const char* name;
-  BoardSpec board;
+  BoardSetup board;
   const char* nodeId;
   const char* medium;
   const char* fullDuplex;
@@ -114,8 +114,8 @@ TEST(ViewScreen, SpaceOrEscLeavesTheScreenAsItWas) {
 // nothing of that board: the same window as when it is the only board, and
 // Save writes its own (all-zero) word.
 TEST(ViewScreen, ABoardWithoutEepromAfterAnotherShowsNothingOfTheOther) {
-  const BoardSpec first{0x300, 10, 0x40C3, "00:20:18:00:00:01"};
-  BoardSpec unreadable{0x320, 11, 0x0000, "00:20:18:00:00:02"};
+  const BoardSetup first{0x300, 10, 0x40C3, "00:20:18:00:00:01"};
+  BoardSetup unreadable{0x320, 11, 0x0000, "00:20:18:00:00:02"};
   unreadable.eepromFault = "absent";
   const std::string viewAndSave =
       "snap:warning Space " + Choose(kViewItem) + "snap:view Space " + SaveAs("SECOND.CFG", kViewItem);

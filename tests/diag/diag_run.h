@@ -15,23 +15,23 @@
 namespace diag_tests {
 
 using testing_support::RunResult;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 using testing_support::ScreenDump;
 
-struct BoardSpec {
+struct BoardSetup {
   std::string ioBase = "0x6100";
   int irq = 11;
   std::string keys;  // more members of the board's entry ("\"cable\": \"none\"")
 };
 
-struct MachineSpec {
-  std::vector<BoardSpec> boards = {BoardSpec{}};
+struct MachineSetup {
+  std::vector<BoardSetup> boards = {BoardSetup{}};
   std::string ioDevices;     // the inside of the io_devices list
   std::string environment;   // the inside of the env object; empty: the default
   int videoMode = 3;
 };
 
-inline std::string MachineJson(const MachineSpec& m) {
+inline std::string MachineJson(const MachineSetup& m) {
   std::string json = "{\"video_mode\": " + std::to_string(m.videoMode) +
                      ", \"pci_bios\": {\"present\": true, \"mechanism\": 1},"
                      " \"drives\": {\"C\": \"@WORK@\"}, \"cwd\": \"C:\\\\\", \"boards\": [";
@@ -47,8 +47,8 @@ inline std::string MachineJson(const MachineSpec& m) {
   return json + "}";
 }
 
-inline MachineSpec OneBoard(const std::string& boardKeys) {
-  MachineSpec m;
+inline MachineSetup OneBoard(const std::string& boardKeys) {
+  MachineSetup m;
   m.boards[0].keys = boardKeys;
   return m;
 }
@@ -59,9 +59,9 @@ struct RunOptions {
   std::string workDir;   // empty: a fresh one
 };
 
-inline RunResult RunParvolin(const MachineSpec& machine, const std::string& keys,
+inline RunResult RunParvolin(const MachineSetup& machine, const std::string& keys,
                              const RunOptions& options = {}) {
-  RunSpec request;
+  RunRequest request;
   request.args = options.args;
   request.machineJson = MachineJson(machine);
   request.keys = keys;

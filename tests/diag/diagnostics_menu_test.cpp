@@ -19,7 +19,7 @@ int HighlightedItem(const ScreenDump& s) {
 
 TEST(RunDiagnosticsMenu, OpensOnItsFirstItemWithTheSetUpLegend) {
   const RunResult run =
-      RunParvolin(MachineSpec{}, std::string(kToDiagnosticsMenu) + "snap:menu " + kLeaveMenus);
+      RunParvolin(MachineSetup{}, std::string(kToDiagnosticsMenu) + "snap:menu " + kLeaveMenus);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& s = run.Screen("menu");
   EXPECT_TRUE(FramedWindow(s, 10, 25, 14, 60, " Run Diagnostics Menu ", 0x3B));
@@ -54,7 +54,7 @@ TEST_P(MenuItems, ShowTheirStatusLinesAndHelp) {
   std::string keys = kToDiagnosticsMenu;
   for (int i = 0; i < c.item; ++i) keys += "Down ";
   keys += "snap:item F1 snap:help Space snap:back ";
-  const RunResult run = RunParvolin(MachineSpec{}, keys + kLeaveMenus);
+  const RunResult run = RunParvolin(MachineSetup{}, keys + kLeaveMenus);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& s = run.Screen("item");
   EXPECT_EQ(HighlightedItem(s), c.item);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunDiagnosticsMenu, UpAndDownWrapAround) {
   const RunResult run = RunParvolin(
-      MachineSpec{}, std::string(kToDiagnosticsMenu) + "Up snap:last Down snap:first Down Down "
+      MachineSetup{}, std::string(kToDiagnosticsMenu) + "Up snap:last Down snap:first Down Down "
                                                        "Down snap:again " + kLeaveMenus);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(HighlightedItem(run.Screen("last")), 2);
@@ -106,7 +106,7 @@ TEST(RunDiagnosticsMenu, UpAndDownWrapAround) {
 
 TEST(RunDiagnosticsMenu, LeavingAndComingBackKeepsTheCurrentItem) {
   const RunResult run =
-      RunParvolin(MachineSpec{}, std::string(kToDiagnosticsMenu) +
+      RunParvolin(MachineSetup{}, std::string(kToDiagnosticsMenu) +
                                      "Down Esc snap:main Enter snap:again " + kLeaveMenus);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& main = run.Screen("main");
@@ -116,7 +116,7 @@ TEST(RunDiagnosticsMenu, LeavingAndComingBackKeepsTheCurrentItem) {
 }
 
 TEST(EepromTestScreen, GoodEepromEndsWithTheOkWindowOverTheGreyBar) {
-  const RunResult run = RunParvolin(MachineSpec{}, std::string(kToEepromTest) +
+  const RunResult run = RunParvolin(MachineSetup{}, std::string(kToEepromTest) +
                                                        "snap:ok Enter \"a\" F1 snap:still Space "
                                                        "snap:menu " + kLeaveMenus);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
@@ -154,8 +154,8 @@ TEST(EepromTestScreen, MissingEepromEndsWithTheFailureWindowOverTheRedBar) {
 // The test overwrites every word with its patterns and puts words 0-7 back:
 // a later /T run on the same board logs the image as it was.
 TEST(EepromTestScreen, GoodEepromKeepsWordsZeroToSeven) {
-  MachineSpec machine;
-  machine.boards[0] = BoardSpec{"0x100", 10,
+  MachineSetup machine;
+  machine.boards[0] = BoardSetup{"0x100", 10,
                                 "\"eeprom\": [\"0x4003\", \"0x2000\", \"0x1218\", \"0x5634\", "
                                 "\"0x1234\", \"0xABCD\", \"0x0000\", \"0x8001\"]"};
   RunOptions options;

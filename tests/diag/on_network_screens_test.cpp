@@ -25,7 +25,7 @@ int HighlightedItem(const ScreenDump& s) {
 }
 
 TEST(OnNetworkMenu, OpensOverTheDiagnosticsMenuOnItsFirstItem) {
-  const RunResult run = RunParvolin(MachineSpec{}, std::string(kToOnNetworkMenu) +
+  const RunResult run = RunParvolin(MachineSetup{}, std::string(kToOnNetworkMenu) +
                                                        "snap:menu Down snap:down Down snap:wrap " +
                                                        kLeaveAll);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
@@ -61,7 +61,7 @@ TEST_P(OnNetworkHelp, ShowsOverTheContinueBar) {
   const HelpCase& c = GetParam();
   const std::string down = c.item == 1 ? "Down " : "";
   const RunResult run = RunParvolin(
-      MachineSpec{}, std::string(kToOnNetworkMenu) + down + "snap:before F1 snap:help Space snap:after " + kLeaveAll);
+      MachineSetup{}, std::string(kToOnNetworkMenu) + down + "snap:before F1 snap:help Space snap:after " + kLeaveAll);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& s = run.Screen("help");
   EXPECT_TRUE(FramedWindow(s, 5, 10, 18, 70, c.title, 0x2F));
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 // mode, the blinking status and this station's node ID filled in.
 TEST(OnNetworkScreens, TheInitiatorScreenWhileSearching) {
   const RunResult run = RunParvolin(
-      MachineSpec{}, std::string(kToOnNetworkMenu) + "Enter snap:search wait:6 Space Esc Esc Esc");
+      MachineSetup{}, std::string(kToOnNetworkMenu) + "Enter snap:search wait:6 Space Esc Esc Esc");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& s = run.Screen("search");
   EXPECT_TRUE(FramedWindow(s, 4, 8, 19, 72, " On Network Diagnostics ", 0x3F));
@@ -111,7 +111,7 @@ TEST(OnNetworkScreens, TheInitiatorScreenWhileSearching) {
 }
 
 TEST(OnNetworkScreens, TheResponderScreenWhileWaiting) {
-  const RunResult run = RunParvolin(MachineSpec{}, std::string(kToOnNetworkMenu) +
+  const RunResult run = RunParvolin(MachineSetup{}, std::string(kToOnNetworkMenu) +
                                                        "Down snap:before Enter snap:wait Esc snap:after " +
                                                        kLeaveAll);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
@@ -145,7 +145,7 @@ class ResponderNotFound : public ::testing::TestWithParam<NotFoundCase> {};
 // the warning, then Space (or Esc) takes the screen down to the menu.
 TEST_P(ResponderNotFound, ShowsTheWarningAndGoesBackToTheMenu) {
   const RunResult run =
-      RunParvolin(MachineSpec{}, std::string(kToOnNetworkMenu) + "snap:before Enter " +
+      RunParvolin(MachineSetup{}, std::string(kToOnNetworkMenu) + "snap:before Enter " +
                                      GetParam().keys + " snap:warning Space snap:after " + kLeaveAll);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const ScreenDump& s = run.Screen("warning");
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResponderNotFound,
 
 TEST(OnNetworkMenu, KeepsItsItemForTheRun) {
   const RunResult run = RunParvolin(
-      MachineSpec{}, std::string(kToOnNetworkMenu) + "Down Enter Esc snap:back Esc Enter snap:again " +
+      MachineSetup{}, std::string(kToOnNetworkMenu) + "Down Enter Esc snap:back Esc Enter snap:again " +
                          kLeaveAll);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(HighlightedItem(run.Screen("back")), 1);

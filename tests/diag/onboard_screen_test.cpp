@@ -18,7 +18,7 @@ const std::string kLeaveOnBoard = std::string("Esc ") + kLeaveMenus;
 
 struct ValuesCase {
   const char* name;
-  BoardSpec board;
+  BoardSetup board;
   std::string nodeId, medium, ioBase, interrupt, fullDuplex;
 };
 
@@ -26,7 +26,7 @@ class OnBoardValues : public ::testing::TestWithParam<ValuesCase> {};
 
 TEST_P(OnBoardValues, WindowShowsTheBoardAndCountsFromTheFirstCycle) {
   const ValuesCase& c = GetParam();
-  MachineSpec machine;
+  MachineSetup machine;
   machine.boards[0] = c.board;
   // The first keyboard check comes after the first cycle.
   const RunResult run =
@@ -61,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, OnBoardValues,
     ::testing::Values(
         ValuesCase{"AutoDetect",
-                   BoardSpec{"0x6100", 11, "\"node_id\": \"00:20:18:12:34:56\""},
+                   BoardSetup{"0x6100", 11, "\"node_id\": \"00:20:18:12:34:56\""},
                    "00 20 18 12 34 56", "10 BASE T, TP/CX Auto Detect", "6100 H      ", "11  ",
                    "Disabled"},
         // Word 0 4003h: full duplex, 10BASE2, 32 KB boot ROM.
         ValuesCase{"Base2FullDuplexIrq9",
-                   BoardSpec{"0x300", 9,
+                   BoardSetup{"0x300", 9,
                              "\"eeprom\": [\"0x40C3\", \"0x0A00\", \"0x2C1B\", \"0x4E3D\"]"},
                    "00 0A 1B 2C 3D 4E", "10 BASE 2                   ", "300 H       ", "2/9 ",
                    "Enabled "}),
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 // In mode 7 the counters go to the monochrome text memory, where the
 // windows are, and the failure help menu's bar turns 70h.
 TEST(OnBoardScreen, MonochromeScreenShowsTheCountsAndTheMenuBar) {
-  MachineSpec machine;
+  MachineSetup machine;
   machine.videoMode = 7;
   const RunResult run = RunParvolin(machine, kCountForASecond + "Space snap:menu Esc " +
                                                  kLeaveOnBoard);

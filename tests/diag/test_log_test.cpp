@@ -28,9 +28,9 @@ std::string GoldenFolder() {
 
 // The board below the mapped ports (at 100h) so the map shows only what the
 // machine's own devices answer.
-MachineSpec LogMachine(const std::string& boardKeys = "") {
-  MachineSpec m;
-  m.boards[0] = BoardSpec{"0x100", 10,
+MachineSetup LogMachine(const std::string& boardKeys = "") {
+  MachineSetup m;
+  m.boards[0] = BoardSetup{"0x100", 10,
                           "\"eeprom\": [\"0x0000\", \"0x2000\", \"0x1218\", \"0x5634\", "
                           "\"0x1234\", \"0xABCD\", \"0x0000\", \"0x8001\"]"};
   if (!boardKeys.empty()) m.boards[0].keys += ", " + boardKeys;
@@ -45,7 +45,7 @@ struct LogRun {
 // Runs "parvolin /T" with the start-up files given (an empty text: the file
 // is not there) in the work folder, which is drive C and the current
 // directory.
-LogRun RunTestAndLog(const MachineSpec& machine, const std::string& configSys,
+LogRun RunTestAndLog(const MachineSetup& machine, const std::string& configSys,
                      const std::string& autoexecBat, const std::string& keys = "") {
   RunOptions options;
   options.args = {"/T"};
@@ -76,7 +76,7 @@ const std::string kDiagnosticsHeader =
 // The golden file is what k731log_healthy.sh (next to it) works out from
 // this machine and the log's layout; ctest checks that the two agree.
 TEST(TestLog, HealthyBoardGivesTheLogByteForByte) {
-  MachineSpec machine = LogMachine();
+  MachineSetup machine = LogMachine();
   machine.ioDevices =
       "{\"base\": \"0x2F8\", \"size\": 8}, "
       "{\"base\": \"0x300\", \"size\": \"0x20\", \"values\": [16, 32, 48, 64, 80]}, "
@@ -143,7 +143,7 @@ class ComspecRoot : public ::testing::TestWithParam<ComspecCase> {};
 // The start-up files are looked for at the root that COMSPEC's first three
 // characters name; without such a root there is nothing to copy.
 TEST_P(ComspecRoot, DecidesWhereTheStartupFilesAre) {
-  MachineSpec machine = LogMachine();
+  MachineSetup machine = LogMachine();
   machine.environment = GetParam().environment;
   const LogRun r = RunTestAndLog(machine, "FILES=30\r\n", "PROMPT $P$G\r\n");
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;
@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DiagnosticsCase>& param) { return param.param.name; });
 
 TEST(TestLog, LinkTestDisabledLeavesBothCableCountsAtZero) {
-  MachineSpec machine;
-  machine.boards[0] = BoardSpec{"0x100", 5, "\"eeprom\": [\"0x0040\"]"};
+  MachineSetup machine;
+  machine.boards[0] = BoardSetup{"0x100", 5, "\"eeprom\": [\"0x0040\"]"};
   const LogRun r = RunTestAndLog(machine, "", "");
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;
   EXPECT_NE(r.log.find("\r\nCable ------------   000       000\r\n"), std::string::npos);
@@ -211,7 +211,7 @@ TEST(TestLog, LinkTestDisabledLeavesBothCableCountsAtZero) {
 // stops after 16 values. A device that fills only the upper half of a line
 // leaves the lower half empty (FFh at the base, other values 16 above).
 TEST(TestLog, PortLinesCarry16ValuesWhereBaseAndBasePlus16Differ) {
-  MachineSpec machine = LogMachine();
+  MachineSetup machine = LogMachine();
   machine.ioDevices = "{\"base\": \"0x300\", \"size\": \"0x20\"}, "
                       "{\"base\": \"0x4F0\", \"size\": \"0x10\"}";
   const LogRun r = RunTestAndLog(machine, "", "");
@@ -229,8 +229,8 @@ TEST(TestLog, PortLinesCarry16ValuesWhereBaseAndBasePlus16Differ) {
 // A board at an I/O base inside the mapped ports is part of the map; the
 // rest of the run is not disturbed by its ports being read.
 TEST(TestLog, BoardInsideTheMapStillPassesItsTests) {
-  MachineSpec machine;
-  machine.boards[0] = BoardSpec{"0x300", 11, ""};
+  MachineSetup machine;
+  machine.boards[0] = BoardSetup{"0x300", 11, ""};
   const LogRun r = RunTestAndLog(machine, "", "");
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;
   EXPECT_NE(r.log.find("\r\nINT = 0B\r\nIO base = 0300\r\n"), std::string::npos);
@@ -239,8 +239,8 @@ TEST(TestLog, BoardInsideTheMapStillPassesItsTests) {
 }
 
 TEST(TestLog, WithTwoBoardsCoversTheOneChosenInTheList) {
-  MachineSpec machine = LogMachine();
-  machine.boards.push_back(BoardSpec{"0x140", 5, "\"node_id\": \"00:20:18:AA:BB:CC\""});
+  MachineSetup machine = LogMachine();
+  machine.boards.push_back(BoardSetup{"0x140", 5, "\"node_id\": \"00:20:18:AA:BB:CC\""});
   const LogRun r = RunTestAndLog(machine, "", "", "Down snap:list Enter");
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.standardError;
   EXPECT_TRUE(r.run.HasScreen("list"));
@@ -279,7 +279,7 @@ TEST(TestLog, RunWithoutPciBiosKeepsStepsZeroAndOne) {
   RunOptions options;
   options.args = {"/T"};
   options.workDir = testing_support::MakeTempDir("diag-log");
-  RunSpec request;
+  RunRequest request;
   request.args = options.args;
   request.workDir = options.workDir;
   request.machineJson =

@@ -58,7 +58,7 @@ class ExampleMachine : public testing::TestWithParam<Example> {};
 
 TEST_P(ExampleMachine, ReachesTheScreenItsLineNames) {
   const Example& example = GetParam();
-  testing_support::RunSpec request;
+  testing_support::RunRequest request;
   request.args = {"X"};
   request.machineJson =
       testing_support::ReadFile(testing_support::SourceDir() + "/examples/" + example.file + ".json");

@@ -11,7 +11,7 @@
 namespace flow_screens {
 
 using testing_support::RunResult;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 using testing_support::ScreenDump;
 
 struct Board {
@@ -45,7 +45,7 @@ struct Machine {
 
 inline RunResult RunParvolin(const Machine& machine, const std::string& keys,
                      std::vector<std::string> args = {}) {
-  RunSpec request;
+  RunRequest request;
   request.args = std::move(args);
   request.machineJson = machine.Json();
   request.keys = keys;

@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::RunProgram;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 
 bool SameScreens(const testing_support::RunResult& a, const testing_support::RunResult& b) {
   if (a.dumps.size() != b.dumps.size()) return false;
@@ -27,7 +27,7 @@ bool SameScreens(const testing_support::RunResult& a, const testing_support::Run
 }
 
 TEST(HeadlessRunTest, AUsedUpScriptEndsWithAnEndDumpAndStatus124) {
-  RunSpec request;
+  RunRequest request;
   request.keys = "snap:first";
   const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 124);
@@ -38,7 +38,7 @@ TEST(HeadlessRunTest, AUsedUpScriptEndsWithAnEndDumpAndStatus124) {
 }
 
 TEST(HeadlessRunTest, AnUnknownTokenStopsBeforeAnythingRuns) {
-  RunSpec request;
+  RunRequest request;
   request.keys = "Space\n  Spcae";
   const auto result = RunProgram(request);
   EXPECT_EQ(result.exitStatus, 2);
@@ -49,7 +49,7 @@ TEST(HeadlessRunTest, AnUnknownTokenStopsBeforeAnythingRuns) {
 }
 
 TEST(HeadlessRunTest, ABadDescriptionIsOneLineAndStatus2BeforeAnythingIsDrawn) {
-  RunSpec request;
+  RunRequest request;
   request.machineJson = R"({"video_mode": 3, "floppy": true})";
   request.keys = "Space";
   const auto result = RunProgram(request);
@@ -61,7 +61,7 @@ TEST(HeadlessRunTest, ABadDescriptionIsOneLineAndStatus2BeforeAnythingIsDrawn) {
 }
 
 TEST(HeadlessRunTest, TheSameScriptGivesTheSameScreens) {
-  RunSpec request;
+  RunRequest request;
   request.keys = "wait:0.3 snap:a wait:1 snap:b Space snap:c Down Down snap:d";
   const auto first = RunProgram(request);
   const auto second = RunProgram(request);
@@ -70,7 +70,7 @@ TEST(HeadlessRunTest, TheSameScriptGivesTheSameScreens) {
 }
 
 TEST(HeadlessRunTest, AProgramThatEndsByItselfLeavesAnExitDump) {
-  RunSpec request;
+  RunRequest request;
   request.args = {"/?"};
   request.keys = "";
   const auto result = RunProgram(request);
@@ -85,7 +85,7 @@ TEST(HeadlessRunTest, ASecondProgramOnTheSameStateIsRefused) {
   const int fd = open((state + "/lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-  RunSpec request;
+  RunRequest request;
   request.stateDir = state;
   request.keys = "Space";
   const auto result = RunProgram(request);
@@ -98,7 +98,7 @@ TEST(HeadlessRunTest, ASecondProgramOnTheSameStateIsRefused) {
 
 TEST(HeadlessRunTest, ParvosetRunsParvolinOnTheSameMachineAndScript) {
   const std::string log = testing_support::MakeTempDir("log") + "/commands.txt";
-  RunSpec request;
+  RunRequest request;
   request.program = "parvoset";
   request.env = {{"PARVO_COMMANDS", log}};
   request.keys = "snap:installer Enter snap:setup Esc snap:back";
@@ -127,7 +127,7 @@ TEST(HeadlessRunTest, TheScriptsEmergencyKeyEndsTheRunWithStatus130) {
   };
   for (const Case& c : {Case{"parvolin", "Space snap:menu wait:0.5 Ctrl-] Esc"},
                         Case{"parvoset", "Enter snap:menu Ctrl-]"}}) {
-    RunSpec request;
+    RunRequest request;
     request.program = c.program;
     request.keys = c.keys;
     const auto result = RunProgram(request);
@@ -151,7 +151,7 @@ TEST(HeadlessRunTest, ARunStartsItsDumpFileAfresh) {
   const std::string file = testing_support::MakeTempDir("dumps") + "/screens.txt";
   testing_support::WriteFile(file, "=== stale\n");
   for (const char* snap : {"first", "second"}) {
-    RunSpec request;
+    RunRequest request;
     request.keys = std::string("snap:") + snap;
     request.env = {{"PARVO_SCREEN", file}};
     EXPECT_EQ(RunProgram(request).exitStatus, 124);
@@ -166,7 +166,7 @@ TEST(HeadlessRunTest, ARunStartsItsDumpFileAfresh) {
 // The user started Parvoset: what the Parvolin it runs has to say carries
 // Parvoset's name.
 TEST(HeadlessRunTest, AChildsMessagesNameTheProgramTheUserStarted) {
-  RunSpec request;
+  RunRequest request;
   request.program = "parvoset";
   request.keys = "Enter snap:child";
   const auto result = RunProgram(request);
@@ -180,7 +180,7 @@ TEST(HeadlessRunTest, AChildsMessagesNameTheProgramTheUserStarted) {
 // Configuration and Diagnose" cannot run Parvolin. The user hears it once,
 // however often it was tried; the DOS program sees what DOS would show it.
 TEST(HeadlessRunTest, AMissingCommandInterpreterIsSaidOnce) {
-  RunSpec request;
+  RunRequest request;
   request.program = "parvoset";
   request.machineJson = R"({"drives": {"C": "@WORK@"}, "cwd": "C:\\",
       "env": {"COMSPEC": "C:\\COMMAND.COM", "PATH": "C:\\"},

@@ -11,7 +11,7 @@
 namespace {
 
 using testing_support::RunProgram;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 
 struct Refusal {
   const char* name;
@@ -32,7 +32,7 @@ class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, IsOneLineNamingTheFileWithStatus2) {
   const Refusal& c = GetParam();
   const std::string folder = testing_support::MakeTempDir("outside");
-  RunSpec request;
+  RunRequest request;
   request.program = c.program;
   request.keys = c.keys;
   request.machineJson = c.machineJson;

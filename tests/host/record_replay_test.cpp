@@ -154,7 +154,7 @@ TEST_P(RecordReplayTest, TheReplayEndsAsTheTerminalRunDid) {
     EXPECT_NE(recording.find("Ctrl-]"), std::string::npos) << recording;
   }
 
-  testing_support::RunSpec replay;
+  testing_support::RunRequest replay;
   replay.program = c.program;
   replay.keys = recording;
   const testing_support::RunResult result = testing_support::RunProgram(replay);

@@ -101,7 +101,7 @@ class ScreenPictures : public testing::Test {
 };
 
 RunResult MainMenu(int videoMode, const std::string& shots) {
-  testing_support::RunSpec request;
+  testing_support::RunRequest request;
   request.machineJson = "{\"video_mode\": " + std::to_string(videoMode) +
                         ", \"boards\": [{\"io_base\": \"0x6100\", \"irq\": 11}]}";
   request.keys = "wait:1 Space snap:menu";
@@ -198,7 +198,7 @@ TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
 }
 
 TEST_F(ScreenPictures, ASnapThatCannotNameAFileIsRefusedBeforeTheRun) {
-  testing_support::RunSpec request;
+  testing_support::RunRequest request;
   request.keys = "snap:../outside";
   request.env = {{"PARVO_SHOTS", testing_support::MakeTempDir("shots_refused")}};
   const RunResult run = testing_support::RunProgram(request);

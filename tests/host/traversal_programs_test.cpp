@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::InsideADrive;
 using testing_support::RunProgram;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 
 // A key script string that types `text` (every backslash escaped).
 std::string Typed(const std::string& text) {
@@ -83,15 +83,15 @@ class TraversalProgramsTest : public ::testing::Test {
     fs::remove_all(tree_.top, e);
   }
 
-  RunSpec Spec(const std::string& program, const std::string& cwd) const {
-    RunSpec spec;
-    spec.program = program;
-    spec.machineJson = "{\"boards\": [{\"io_base\": \"0x6100\", \"irq\": 11}], \"drives\": {\"A\": \"" +
+  RunRequest Request(const std::string& program, const std::string& cwd) const {
+    RunRequest request;
+    request.program = program;
+    request.machineJson = "{\"boards\": [{\"io_base\": \"0x6100\", \"irq\": 11}], \"drives\": {\"A\": \"" +
                        a_ + "\", \"C\": \"" + c_ + "\"}, \"cwd\": \"" + cwd +
                        "\", \"env\": {\"COMSPEC\": \"C:\\\\COMMAND.COM\"}}";
-    spec.currentDir = hostFolder_;
-    spec.timeoutSeconds = 120;
-    return spec;
+    request.currentDir = hostFolder_;
+    request.timeoutSeconds = 120;
+    return request;
   }
 
   void ExpectNothingOutsideTouched() {
@@ -139,10 +139,10 @@ TEST_F(TraversalProgramsTest, ParvolinSavesAndLoadsOnlyInsideTheDrives) {
             std::to_string(i) + " ";
   }
   keys += "Esc";
-  RunSpec spec = Spec("parvolin", "C:\\\\");
-  spec.args = {"X"};
-  spec.keys = keys;
-  const auto run = RunProgram(spec);
+  RunRequest request = Request("parvolin", "C:\\\\");
+  request.args = {"X"};
+  request.keys = keys;
+  const auto run = RunProgram(request);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   for (size_t i = 0; i < paths.size(); ++i) {
     for (const char* kind : {"s", "l"}) {
@@ -184,9 +184,9 @@ TEST_F(TraversalProgramsTest, ParvosetInstallsOnlyInsideTheDrives) {
             answers + "m" + std::to_string(i) + " ";
   }
   keys += "Esc Esc Enter";
-  RunSpec spec = Spec("parvoset", "A:\\\\");
-  spec.keys = keys;
-  const auto run = RunProgram(spec);
+  RunRequest request = Request("parvoset", "A:\\\\");
+  request.keys = keys;
+  const auto run = RunProgram(request);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   for (size_t i = 0; i < paths.size(); ++i) {
     for (const char* kind : {"t", "m"}) {
@@ -229,10 +229,10 @@ TEST_F(TraversalProgramsTest, ParvosetGuidePathsReadOnlyInsideTheDrives) {
   }
   keys += "Esc Esc Enter";
   const std::string log = testing_support::MakeTempDir("traversal-log") + "/commands.log";
-  RunSpec spec = Spec("parvoset", "A:\\\\");
-  spec.keys = keys;
-  spec.env = {{"PARVO_COMMANDS", log}};
-  const auto run = RunProgram(spec);
+  RunRequest request = Request("parvoset", "A:\\\\");
+  request.keys = keys;
+  request.env = {{"PARVO_COMMANDS", log}};
+  const auto run = RunProgram(request);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   for (size_t i = 0; i < entries.size(); ++i) {
     EXPECT_TRUE(run.HasScreen("g" + std::to_string(i))) << entries[i];

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
 using testing_support::RunResult;
-using testing_support::RunSpec;
+using testing_support::RunRequest;
 
 constexpr char kUsage[] =
     "\n The available parameters are:\n  /? : Show this message.\n"
@@ -22,8 +22,8 @@ constexpr char kUsage[] =
 
 size_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-RunSpec Unattended(const std::string& program, std::vector<std::string> args) {
-  RunSpec request;
+RunRequest Unattended(const std::string& program, std::vector<std::string> args) {
+  RunRequest request;
   request.program = program;
   request.args = std::move(args);
   request.withoutTerminal = true;
@@ -73,7 +73,7 @@ TEST(RelativeStateDirectory, IsTakenFromTheCurrentDirectory) {
   for (const char* program : {"parvolin", "parvoset"}) {
     SCOPED_TRACE(program);
     const std::string here = testing_support::MakeTempDir("relative_state");
-    RunSpec request;
+    RunRequest request;
     request.program = program;
     request.keys = "snap:first";
     request.currentDir = here;
@@ -97,7 +97,7 @@ TEST(RelativeStateDirectory, IsTakenFromTheCurrentDirectory) {
 TEST(RelativeStateDirectory, NamesTheFolderUnderTheDirectoryTheRunStartsIn) {
   const std::string here = testing_support::MakeTempDir("relative_state_two");
   fs::create_directories(here + "/a/sub");
-  RunSpec request;
+  RunRequest request;
   request.keys = "snap:first";
   request.env = {{"PARVO_STATE", "../st"}};
   request.currentDir = here + "/a/sub";

@@ -28,7 +28,7 @@ class ParvosetRun : public ::testing::Test {
   }
 
   RunResult Run(const std::string& keys) {
-    testing_support::RunSpec request;
+    testing_support::RunRequest request;
     request.program = "parvoset";
     request.machineJson = R"({
       "drives": {"A": "@WORK@/A", "C": "@WORK@/C"},

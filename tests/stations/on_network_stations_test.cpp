@@ -38,10 +38,10 @@ std::vector<RunResult> RunStations(const std::string& segment, const std::vector
     threads.emplace_back([&, i] {
       const Station& s = stations[i];
       std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s.startAfter * 1000)));
-      MachineSpec machine;
+      MachineSetup machine;
       machine.boards[0].keys = "\"node_id\": \"" + s.nodeId + "\", \"segment\": \"" + segment + "\"";
       if (!s.boardKeys.empty()) machine.boards[0].keys += ", " + s.boardKeys;
-      RunSpec request;
+      RunRequest request;
       request.args = {"X"};
       request.machineJson = MachineJson(machine);
       request.keys = s.keys;

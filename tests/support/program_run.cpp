@@ -144,7 +144,7 @@ std::vector<ScreenDump> ParseDumps(const std::string& text) {
   return dumps;
 }
 
-RunResult RunProgram(const RunSpec& request) {
+RunResult RunProgram(const RunRequest& request) {
   RunResult result;
   const std::string runDir = MakeTempDir("run");
   result.workDir = request.workDir.empty() ? runDir + "/work" : request.workDir;

@@ -23,7 +23,7 @@ struct ScreenDump {
   std::string Row(int row) const { return Text(row, 0, 80); }
 };
 
-struct RunSpec {
+struct RunRequest {
   std::string program = "parvolin";  // in $PARVO_BIN
   std::vector<std::string> args;
   std::string machineJson;           // empty: the built-in default machine
@@ -63,7 +63,7 @@ std::string ReadFile(const std::string& path);
 
 // Runs the program. "@WORK@" in machineJson is replaced by the run's work
 // folder before the run, so a description can map drives there.
-RunResult RunProgram(const RunSpec& request);
+RunResult RunProgram(const RunRequest& request);
 
 // Parses a dump file's text.
 std::vector<ScreenDump> ParseDumps(const std::string& text);
