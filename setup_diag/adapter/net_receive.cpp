@@ -53,7 +53,7 @@ bool NextPageSound(uint8_t next, uint8_t knownCurrent) {
 }
 
 // Gives up the frames left in a ring whose headers cannot be trusted: the
-// next frame is taken from where the board will store it.
+// next frame is taken from where the board will store it. Leaves page 0.
 void Resynchronise(uint8_t current) {
   RxState& rx = adapterLayer.rx;
   WriteRegister(kCr, kCrStarted);
@@ -85,7 +85,6 @@ void ReceivePackets() {
     const uint8_t next = static_cast<uint8_t>(head[0] >> 8);
     if (!NextPageSound(next, knownCurrent)) {
       Resynchronise(ReadCurrentPage());
-      WriteRegister(kCr, kCrStarted);
       return;
     }
     rx.nextPage = next;

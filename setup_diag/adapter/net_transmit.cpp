@@ -30,11 +30,8 @@ void WriteCount(uint16_t lowOffset, uint16_t count) {
 }  // namespace
 
 bool WaitTransmitterFree() {
-  const uint16_t start = platform::TickCount16();
-  while (ReadRegister(kCr) & kCrTransmitPending) {
-    if (platform::TicksSince(start) > kTransmitterFreeTicks) return false;
-  }
-  return true;
+  return WaitUntil([] { return (ReadRegister(kCr) & kCrTransmitPending) == 0; },
+                   kTransmitterFreeTicks);
 }
 
 void ReadStationAddress() {

@@ -48,10 +48,8 @@ void PrepareTransmitFrame() {
 // way when Esc is pressed.
 void AwaitOutstandingEchoes(uint32_t dataFramesSent) {
   const NetCounters& c = adapterLayer.netCounters;
-  const uint16_t start = platform::TickCount16();
-  while (c.txTotal != dataFramesSent || c.rxTotal < c.txOk) {
-    if (platform::TicksSince(start) > kEchoSettleTicks) return;
-  }
+  (void)WaitUntil([&] { return c.txTotal == dataFramesSent && c.rxTotal >= c.txOk; },
+                  kEchoSettleTicks);
 }
 
 // The test proper, once a Responder has answered; returns on Esc (or an
@@ -118,12 +116,9 @@ Served ServeNextInitiator() {
     }
     SendTestFrame(kReplyFrame, t.initiatorAddress, true);
 
-    const uint16_t start = platform::TickCount16();
-    while (!t.partnerActive) {
-      if (t.stopRequested) return Served::kStopped;
-      if (platform::TicksSince(start) > kFirstDataTicks) break;
-    }
+    (void)WaitUntil([&] { return t.partnerActive || t.stopRequested; }, kFirstDataTicks);
     if (t.partnerActive) break;
+    if (t.stopRequested) return Served::kStopped;
     // No Data frame came: wait for a Search again.
     t.initiatorFound = false;
     WriteRegister(kRcr, kOwnAddressAndBroadcast);

@@ -38,11 +38,7 @@ void WriteRegister16(uint16_t offset, uint16_t value) {
 }
 
 bool WaitForIsrBits(uint8_t bits, uint16_t tickLimit) {
-  const uint16_t start = platform::TickCount16();
-  for (;;) {
-    if ((ReadRegister(kIsr) & bits) != 0) return true;
-    if (platform::TicksSince(start) > tickLimit) return false;
-  }
+  return WaitUntil([bits] { return (ReadRegister(kIsr) & bits) != 0; }, tickLimit);
 }
 
 bool ResetAdapter() {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/helpers.h"
+
 // Register access at adapterLayer.ioBase + offset.
 uint8_t ReadRegister(uint16_t offset);
 void WriteRegister(uint16_t offset, uint8_t value);
@@ -16,6 +18,17 @@ bool ResetAdapter();
 void InitAdapter();
 // Loads the fixed RingLayout.
 void ApplyRingLayout();
+
+// Asks `done` until it says yes or more than `tickLimit` ticks have
+// passed (the 16-bit tick difference of every limit); true when it said yes.
+template <typename Done>
+bool WaitUntil(Done done, uint16_t tickLimit) {
+  const uint16_t start = platform::TickCount16();
+  for (;;) {
+    if (done()) return true;
+    if (platform::TicksSince(start) > tickLimit) return false;
+  }
+}
 
 // Polls ISR until one of `bits` is set or more than `tickLimit` ticks have
 // passed; true when a bit was seen.
