@@ -287,7 +287,9 @@ std::optional<int> DosSession::RunChild(const std::string& program,
 
   ChildRequest request;
   request.file = binary;
-  request.arguments = {binary};
+  // The command line is DOS's, whatever it holds: "--" keeps a "--help"
+  // in it from being taken for the host's option.
+  request.arguments = {binary, "--"};
   request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
   request.environment = {"PARVO_HANDOVER=1",
                          "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};
