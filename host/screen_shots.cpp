@@ -15,7 +15,7 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
     return false;
   }
   folder_ = folder;
-  return LoadPcFont(DefaultConsoleFont(), &font_, problem);
+  return true;
 }
 
 bool ScreenShots::UsableName(const std::string& name) {
@@ -24,7 +24,7 @@ bool ScreenShots::UsableName(const std::string& name) {
 
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
-  return WritePng(folder_ + "/" + name + ".png", DrawScreen(cells, monochrome, font_), problem);
+  return WritePng(folder_ + "/" + name + ".png", DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "host/psf_font.h"
-
 namespace host {
 
 class ScreenShots {
  public:
-  // Makes the folder (and its parents) and loads the console font. False
-  // with a one-line *problem when either fails.
+  // Makes the folder (and its parents). False with a one-line *problem
+  // when it cannot be made.
   bool Open(const std::string& folder, std::string* problem);
   // Whether a snap's name can be a picture's file name in the folder: not
   // empty, no "/", not "." or "..".
@@ -22,7 +20,6 @@ class ScreenShots {
 
  private:
   std::string folder_;
-  PcFont font_;
 };
 
 }  // namespace host

@@ -1,8 +1,7 @@
 // PARVO_SHOTS: the pictures of real screens, cell by cell against the
-// console font read here on its own, in colour and in monochrome; and the
-// attributes no screen of the programs shows (blink, underline).
+// built-in font, in colour and in monochrome; and the attributes no screen
+// of the programs shows (blink, underline).
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <array>
 #include <filesystem>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "host/png_file.h"
-#include "host/psf_font.h"
+#include "host/pc_font.h"
 #include "host/screen_picture.h"
 #include "tests/support/program_run.h"
 
@@ -29,20 +28,6 @@ constexpr Rgb kLightCyan = {0x55, 0xFF, 0xFF};
 constexpr Rgb kYellow = {0xFF, 0xFF, 0x55};
 constexpr Rgb kWhite = {0xFF, 0xFF, 0xFF};
 
-// The font file as it lies: console-data's VGA font is a PSF 1 font of 256
-// glyphs of 16 bytes in code page 437 order, after a 4-byte header.
-std::vector<uint8_t> FontFile() {
-  std::vector<uint8_t> bytes;
-  gzFile file = gzopen(DefaultConsoleFont().c_str(), "rb");
-  if (file == nullptr) return bytes;
-  uint8_t block[4096];
-  for (int got; (got = gzread(file, block, sizeof block)) > 0;) {
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  gzclose(file);
-  return bytes;
-}
-
 struct Cell {
   int row, column;
   uint8_t code, attribute;
@@ -52,15 +37,7 @@ struct Cell {
 
 class ScreenPictures : public testing::Test {
  protected:
-  void SetUp() override {
-    font_ = FontFile();
-    ASSERT_GE(font_.size(), 4u + 256 * 16) << DefaultConsoleFont();
-    ASSERT_EQ(font_[0], 0x36);
-    ASSERT_EQ(font_[1], 0x04);
-    ASSERT_EQ(font_[3], 16);
-  }
-
-  uint8_t GlyphRow(uint8_t code, int row) const { return font_[4 + code * 16 + row]; }
+  uint8_t GlyphRow(uint8_t code, int row) const { return BuiltInFont().glyphs[code][row]; }
 
   // Every pixel of the cell: the glyph in the foreground, the rest in the
   // background; the ninth column as said.
@@ -96,8 +73,6 @@ class ScreenPictures : public testing::Test {
                             c.ninthRepeats));
     }
   }
-
-  std::vector<uint8_t> font_;
 };
 
 RunResult MainMenu(int videoMode, const std::string& shots) {
@@ -158,9 +133,7 @@ TEST_F(ScreenPictures, TheMainMenuInMonochrome) {
 // The screens of the programs hold no blinking cell and no underline: a
 // screen of its own for those.
 TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
-  PcFont font;
-  std::string problem;
-  ASSERT_TRUE(LoadPcFont(DefaultConsoleFont(), &font, &problem)) << problem;
+  const PcFont& font = BuiltInFont();
   std::array<uint8_t, 4000> cells{};
   for (int i = 0; i < 2000; ++i) {
     cells[2 * i] = ' ';
