@@ -180,8 +180,16 @@ bool DosSession::SetUp(int* status) {
     machine_->SetDriver(scriptedDriver_.get());
   } else {
     if (!StartRecording()) return false;
+    // F12's pictures: in PARVO_SHOTS, else in the current folder.
+    const char* shots = std::getenv("PARVO_SHOTS");
+    std::string shotsProblem;
+    if (!shots_.Open(shots != nullptr && *shots != '\0' ? shots : ".", &shotsProblem)) {
+      Complain(shotsProblem);
+      return false;
+    }
     interactiveDriver_ = std::make_unique<InteractiveDriver>(
         *machine_, terminal_, recorder_.IsOpen() ? &recorder_ : nullptr);
+    interactiveDriver_->TakePictures(&shots_, self_);
     machine_->SetDriver(interactiveDriver_.get());
   }
   interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this);

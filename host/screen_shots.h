@@ -14,6 +14,10 @@ class ScreenShots {
   // Whether a snap's name can be a picture's file name in the folder: not
   // empty, no "/", not "." or "..".
   static bool UsableName(const std::string& name);
+  // DIR/NAME.png.
+  std::string PathOf(const std::string& name) const;
+  // NAME-1, NAME-2 ...: the first whose picture is not in the folder yet.
+  std::string FreeName(const std::string& prefix) const;
   // Writes NAME.png; false with *problem when it could not be written.
   bool Write(const std::string& name, const uint8_t* cells, bool monochrome,
              std::string* problem) const;
