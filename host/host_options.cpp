@@ -110,6 +110,7 @@ std::string HostHelp(const std::string& program) {
       "  PARVO_HANDOVER, PARVO_LOCK_FD  set for a program started on the same PC\n"
       "  VISUAL, EDITOR  the editor of the virtual PC's \"edit\"\n"
       "  XDG_STATE_HOME, HOME  where the state directory is by default\n"
+      "  XDG_RUNTIME_DIR, TMPDIR  where a wire named \"ptp://NAME\" lives\n"
       "  TERM            the terminal's type\n"
       "\n"
       "Exit status: the DOS program's (0); 2 for a bad set-up or option, 3 when\n"
