@@ -3,7 +3,10 @@
 // of the programs shows (blink, underline).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +171,37 @@ TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
   EXPECT_TRUE(CellShows(mono, 0, 4, ' ', kBlack, kBlack, false));
   EXPECT_TRUE(CellShows(mono, 0, 5, ' ', kGrey, kGrey, false));
   EXPECT_TRUE(CellShows(mono, 0, 6, 0xDA, kGrey, kBlack, true));
+}
+
+// The font is the programs' own: with the machine's console fonts hidden
+// (an empty folder mounted over each, in a mount namespace of the run's
+// own), a run draws the very picture it draws with them.
+TEST_F(ScreenPictures, APictureNeedsNoFontOfTheMachine) {
+  if (std::system("unshare -Urm true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no user and mount namespaces here";
+  }
+  const std::string plain = testing_support::MakeTempDir("shots_plain");
+  MainMenu(3, plain);
+  const std::string folder = testing_support::MakeTempDir("shots_hidden");
+  testing_support::WriteFile(folder + "/keys", "wait:1 Space snap:menu");
+  testing_support::WriteFile(folder + "/machine.json",
+                             R"({"boards": [{"io_base": "0x6100", "irq": 11}]})");
+  const std::string command =
+      "cd '" + folder + "' && PARVO_KEYS=keys PARVO_STATE=state PARVO_MACHINE=machine.json " +
+      "PARVO_SHOTS=shots unshare -Urm sh -c 'for d in /usr/share/consolefonts "
+      "/usr/share/kbd/consolefonts; do if [ -d $d ]; then mount -t tmpfs none $d || exit 99; fi; "
+      "done; ls /usr/share/consolefonts 2>/dev/null | grep -q . && exit 98; exec \"$0\"' '" +
+      testing_support::BinDir() + "/parvolin' > out 2> err";
+  const int status = std::system(command.c_str());
+  ASSERT_NE(WEXITSTATUS(status), 99) << "the fonts could not be hidden";
+  ASSERT_NE(WEXITSTATUS(status), 98) << "the fonts are still there";
+  Picture withFonts;
+  Picture without;
+  std::string problem;
+  ASSERT_TRUE(ReadPng(plain + "/menu.png", &withFonts, &problem)) << problem;
+  ASSERT_TRUE(ReadPng(folder + "/shots/menu.png", &without, &problem))
+      << problem << ": " << testing_support::ReadFile(folder + "/err");
+  EXPECT_TRUE(without.pixels == withFonts.pixels);
 }
 
 TEST_F(ScreenPictures, ASnapThatCannotNameAFileIsRefusedBeforeTheRun) {
