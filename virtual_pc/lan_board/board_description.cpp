@@ -10,6 +10,7 @@
 
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/description_number.h"
+#include "virtual_pc/lan_board/segment_url.h"
 
 namespace lan_board {
 namespace {
@@ -194,6 +195,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
   if (entry.contains("segment")) {
     d.segment = ReadString(entry["segment"], where, "segment");
     if (d.segment.empty()) Fail(where, "segment", "must not be empty");
+    std::string problem;
+    if (!ParseSegmentUrl(d.segment, &problem)) {
+      throw vpc::DescriptionError(where + ".segment: " + problem);
+    }
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,
