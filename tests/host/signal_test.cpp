@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).first;
     });
 
+// The other signals whose default ends a process (a user's kill -USR1, a
+// timer, a CPU limit) give the terminal back just the same.
+const std::pair<const char*, int> kOtherEndingSignals[] = {
+    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+    {"SIGVTALRM", SIGVTALRM}, {"SIGXCPU", SIGXCPU}, {"SIGPROF", SIGPROF}};
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherSignals, SignalTest,
+    ::testing::Combine(::testing::Values(kScreens[1], kScreens[9]),
+                       ::testing::ValuesIn(kOtherEndingSignals)),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).first;
+    });
+
 // An editor that leaves a process behind (a server it starts, say) must not
 // keep the virtual PC locked once Parvoset has ended: nothing the programs
 // start inherits the lock.

@@ -107,12 +107,15 @@ TEST(Capture, HoldsTheFramesSentAndTakenFromTheSegmentWithoutTheirCheckSequence)
 
 TEST(Capture, BeginsWhenTheBoardGoesOnTheCableReplacingWhatTheFileHeld) {
   const std::string file = FreshFolder() + "/loop.pcap";
-  std::ofstream(file) << "an earlier run's file";
+  // An earlier run's capture: a pcap file header, and what followed it.
+  const std::string earlier = std::string("\xD4\xC3\xB2\xA1\x02\x00\x04\x00", 8) +
+                              std::string(16, '\0') + "an earlier run's frames";
+  std::ofstream(file) << earlier;
   BoardRig a("{" + CaptureKey(file) + "}");
   InitAdapter(a);
   // Internal loopback turns round inside the board: nothing on the cable.
   LoopbackTransmit(a, {true, false, 0x41, 0x02});
-  EXPECT_EQ(FileText(file), "an earlier run's file");
+  EXPECT_EQ(FileText(file), earlier);
   // External loopback passes the transceiver: the frame is on the cable, as
   // the word-wide serializer made it (the odd bytes 00h, 02h, ... FEh).
   LoopbackTransmit(a, {true, false, 0x41, 0x06});

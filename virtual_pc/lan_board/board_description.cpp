@@ -10,6 +10,7 @@
 
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/description_number.h"
+#include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/segment_url.h"
 
 namespace lan_board {
@@ -81,7 +82,15 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
   if (!fs::is_directory(folder, error)) {
     Fail(where, "capture", "folder \"" + folder.string() + "\" does not exist");
   }
-  const bool exists = fs::exists(path, error);
+  const bool exists = fs::exists(fs::symlink_status(path, error));
+  if (exists) {
+    // The capture starts the file afresh: only a capture is ever
+    // overwritten, and never through a link.
+    std::string problem;
+    if (!IsCaptureFile(path.string(), &problem)) {
+      Fail(where, "capture", "\"" + path.string() + "\" " + problem);
+    }
+  }
   if (access((exists ? path : folder).c_str(), W_OK) != 0) {
     Fail(where, "capture", "\"" + path.string() + "\" cannot be written");
   }
