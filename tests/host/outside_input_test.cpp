@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"KeyWithTerminalControl", "parvoset", "", "",
                 "{\"video_mode\": 3, \"\\u001b[7m\\nX\": 1}", "Esc",
                 "machine.json: \\x1B[7m\\x0AX: unknown key"},
+        // Messages that only the runner escapes: a file name from the
+        // environment, in a problem of the operating system's.
+        Refusal{"KeyScriptNameWithTerminalControl", "parvolin", "/nonexistent/\x1B[7m\nX\xC2\x9F", "", "",
+                "", "nonexistent/\\x1B[7m\\x0AX\\xC2\\x9F: cannot be read: No such file or directory"},
+        Refusal{"DescriptionNameWithTerminalControl", "parvoset", "", "/nonexistent/\x1B]0;t\a", "",
+                "Esc", "nonexistent/\\x1B]0;t\\x07: cannot be read: No such file or directory"},
         Refusal{"TokenWithTerminalControl", "parvolin", "", "", "", "Esc \x1B[7m\nEnter",
                 "keys.txt:1:5: unknown key '\\x1B[7m'"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });

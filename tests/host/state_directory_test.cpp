@@ -3,15 +3,19 @@
 // device in place of a file they read. The run is refused with one line,
 // status 2, before it writes anything, and the file a link points to keeps
 // its contents.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "host/state_directory.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -120,5 +124,53 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  ""}),
     [](const ::testing::TestParamInfo<Prepared>& param) { return std::string(param.param.name); });
+
+// A program started by the holder of the lock adopts it through
+// PARVO_LOCK_FD, but only if that descriptor really is the state's lock
+// file: a descriptor of any other file (a number someone set, a file the
+// parent's parent left open) gives no hold on a virtual PC another program
+// is using.
+struct HandedDescriptor {
+  const char* name;
+  bool theLockFile;  // the parent's descriptor of STATE/lock, or another file's
+  bool adopted;
+};
+
+void PrintTo(const HandedDescriptor& c, std::ostream* os) { *os << c.name; }
+
+class HandedLock : public ::testing::TestWithParam<HandedDescriptor> {};
+
+TEST_P(HandedLock, IsAdoptedOnlyWhenItIsTheLockFile) {
+  const std::string state = testing_support::MakeTempDir("lock");
+  // The parent: holds the lock through its own descriptor.
+  const int parent = open((state + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(parent, 0);
+  ASSERT_EQ(flock(parent, LOCK_EX | LOCK_NB), 0);
+  testing_support::WriteFile(state + "/other", "");
+  const int other = open((state + "/other").c_str(), O_RDWR | O_CLOEXEC);
+  setenv("PARVO_LOCK_FD", std::to_string(GetParam().theLockFile ? parent : other).c_str(), 1);
+  std::string problem;
+  {
+    host::StateLock lock;
+    EXPECT_EQ(lock.Acquire(state, &problem), GetParam().adopted) << problem;
+    EXPECT_EQ(lock.Inherited(), GetParam().adopted);
+    if (!GetParam().adopted) {
+      EXPECT_NE(problem.find("this virtual PC is in use by another program"), std::string::npos)
+          << problem;
+    }
+  }
+  unsetenv("PARVO_LOCK_FD");
+  // The adopted descriptor is the parent's: the child's end leaves it open.
+  EXPECT_EQ(fcntl(parent, F_GETFD), FD_CLOEXEC);
+  close(other);
+  close(parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, HandedLock,
+                         ::testing::Values(HandedDescriptor{"TheLockFile", true, true},
+                                           HandedDescriptor{"AnotherFile", false, false}),
+                         [](const ::testing::TestParamInfo<HandedDescriptor>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
