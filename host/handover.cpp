@@ -12,8 +12,8 @@ namespace {
 constexpr const char* kKey = "handover";
 
 // The description (at most 1 MiB, kept as text) and the machine's snapshot
-// (some kilobytes), with room to spare.
-constexpr size_t kLargestHandover = 8 << 20;
+// (some 50 KB), with room to spare.
+constexpr size_t kLargestHandover = 2 << 20;
 
 // The hand-over is two levels deep (snapshot parts, the script's place);
 // the CBOR reader descends recursively, so a file nested deeper than this

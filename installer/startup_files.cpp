@@ -41,6 +41,7 @@ struct Rewrite {
   std::string temporary;
   const char* notBackedUp;   // the old file could not become the backup
   const char* cannotCreate;  // the new file could not be made
+  DosStream::Mode mode;      // how the new file is opened (emptied either way)
 };
 
 // Writes the new contents as `temporary` (`fill` gets the new file and, when
@@ -64,7 +65,7 @@ void RewriteThroughTemporary(const Rewrite& r, Fill fill) {
   (void)dos.Delete(r.temporary.c_str());
   {
     DosStream out;
-    if (!out.Open(r.temporary.c_str(), DosStream::Mode::kWrite, true)) {
+    if (!out.Open(r.temporary.c_str(), r.mode, true)) {
       WarningBox(r.cannotCreate);
       return;
     }
@@ -130,14 +131,15 @@ void EditProtocolIni(const char* target) {
   const std::string text = RewriteProtocolIni(old);
   RewriteThroughTemporary(
       {ini, JoinDosPath(target, "Protocol.Bak"), JoinDosPath(target, "Protocol.$$$"),
-       "PROTOCOL.INI Not Backed Up !", "Cannot Create PROTOCOL.INI !"},
+       "PROTOCOL.INI Not Backed Up !", "Cannot Create PROTOCOL.INI !", DosStream::Mode::kWrite},
       [&](DosStream& out, DosStream*) { out.Write(text.data(), text.size()); });
 }
 
 void ChangeAutoexec(const char* target) {
   RewriteThroughTemporary(
       {"c:\\autoexec.bat", "c:\\autoexec.old", "c:\\autoexec.$$$",
-       "AUTOEXEC.BAT Not Backed Up !", "Cannot Create AUTOEXEC.BAT !"},
+       "AUTOEXEC.BAT Not Backed Up !", "Cannot Create AUTOEXEC.BAT !",
+       DosStream::Mode::kReadWrite},
       [&](DosStream& out, DosStream* old) {
         // Joined as the batch file was written, so a target typed as "C:\"
         // or with a closing backslash still names StartNet.bat.
@@ -151,7 +153,7 @@ void ChangeAutoexec(const char* target) {
 void ChangeConfigSys(const char* line) {
   RewriteThroughTemporary(
       {"c:\\config.sys", "c:\\config.old", "c:\\config.$$$", "CONFIG.SYS Not Backed Up !",
-       "Cannot Create CONFIG.SYS !"},
+       "Cannot Create CONFIG.SYS !", DosStream::Mode::kReadWrite},
       [&](DosStream& out, DosStream* old) {
         if (old != nullptr) {
           CopyLines(*old, out);

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                return s + '\x00';
              }()},
         Held{"NotCbor", "{\"startedBy\": \"parvoset\"}"},
-        Held{"OneByteOverTheBound", std::string((8 << 20) + 1, '\x00')}),
+        Held{"OneByteOverTheBound", std::string((2 << 20) + 1, '\x00')}),
     [](const ::testing::TestParamInfo<Held>& param) { return std::string(param.param.name); });
 
 TEST(Handover, WhatIsSavedLoadsBack) {
