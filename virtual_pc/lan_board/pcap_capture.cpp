@@ -56,7 +56,12 @@ class PcapCapture : public Capture {
     }
     // Appending keeps what the run wrote before; libpcap refuses a file
     // that is not a capture of this link type, and then it starts afresh.
-    if (begun_) dumper_ = pcap_dump_open_append(handle_, path_.c_str());
+    // libpcap appends by name: a file that is no longer a capture (or has
+    // become a link) is not appended to.
+    std::string problem;
+    if (begun_ && IsCaptureFile(path_, &problem)) {
+      dumper_ = pcap_dump_open_append(handle_, path_.c_str());
+    }
     if (dumper_ == nullptr) dumper_ = OpenAfresh();
     if (dumper_ == nullptr) {
       Close();
