@@ -154,7 +154,7 @@ bool DosSession::SetUp(int* status) {
   if (scripted_) {
     const char* screenPath = std::getenv("PARVO_SCREEN");
     // The run's own program starts the file afresh; a child goes on with it.
-    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value());
+    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value(), self_);
     if (!dumps_->Ok()) {
       Complain(std::string(screenPath) + ": cannot be written");
       return false;

@@ -1,5 +1,6 @@
 #include "host/screen_shots.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "host/png_file.h"
@@ -19,7 +20,10 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
 }
 
 bool ScreenShots::UsableName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  // A file name of its own within the longest a folder entry may be, with
+  // ".png.new", the name the picture is written under before it is renamed.
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.size() + 8 <= NAME_MAX;
 }
 
 std::string ScreenShots::PathOf(const std::string& name) const {

@@ -204,15 +204,39 @@ TEST_F(ScreenPictures, APictureNeedsNoFontOfTheMachine) {
   EXPECT_TRUE(without.pixels == withFonts.pixels);
 }
 
-TEST_F(ScreenPictures, ASnapThatCannotNameAFileIsRefusedBeforeTheRun) {
+// Names a picture file cannot have (a path, or longer than a file name may
+// be with its ".png"), refused before the run starts.
+class UnusableSnapName : public ScreenPictures, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusableSnapName, IsRefusedBeforeTheRun) {
   testing_support::RunRequest request;
-  request.keys = "snap:../outside";
+  request.keys = "snap:" + GetParam();
   request.env = {{"PARVO_SHOTS", testing_support::MakeTempDir("shots_refused")}};
   const RunResult run = testing_support::RunProgram(request);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_TRUE(run.dumps.empty());
-  EXPECT_NE(run.standardError.find("snap:../outside cannot name a picture"), std::string::npos)
+  EXPECT_NE(run.standardError.find("snap:" + GetParam() + " cannot name a picture"), std::string::npos)
       << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusableSnapName,
+                         ::testing::Values("../outside", std::string(248, 'a'), std::string(300, 'a')),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param.size() > 100 ? "Chars" + std::to_string(param.param.size())
+                                                           : std::string("Path");
+                         });
+
+// The longest name a picture can have: 247 characters, as it is written as
+// NAME.png.new first.
+TEST_F(ScreenPictures, ASnapNameOfTheLongestFileNameIsAPicture) {
+  const std::string shots = testing_support::MakeTempDir("shots_longest");
+  testing_support::RunRequest request;
+  request.keys = "snap:" + std::string(247, 'a');
+  request.env = {{"PARVO_SHOTS", shots}};
+  const RunResult run = testing_support::RunProgram(request);
+  EXPECT_EQ(run.standardError.find("cannot"), std::string::npos) << run.standardError;
+  EXPECT_EQ(run.exitStatus, 124) << run.standardError;
+  EXPECT_TRUE(std::filesystem::exists(shots + "/" + std::string(247, 'a') + ".png"));
 }
 
 }  // namespace

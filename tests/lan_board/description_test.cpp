@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp/"})", "\"capture\": \"/tmp/\" is not a file name"},
         BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/nonexistent/a.pcap"})",
                  "\"capture\": folder \"/nonexistent\" does not exist"},
+        // A capture starts its file afresh: only an empty file or a capture
+        // is overwritten, never through a link.
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/etc/passwd"})",
+                 "\"capture\": \"/etc/passwd\" is not a capture file; it is not overwritten"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/stdin"})",
+                 "\"capture\": \"/dev/stdin\" is a symbolic link; a capture is never written through one"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/null"})",
+                 "\"capture\": \"/dev/null\" is not a capture file"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",

@@ -10,6 +10,8 @@
 
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/description_number.h"
+#include "virtual_pc/lan_board/capture.h"
+#include "virtual_pc/lan_board/segment_url.h"
 
 namespace lan_board {
 namespace {
@@ -80,7 +82,15 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
   if (!fs::is_directory(folder, error)) {
     Fail(where, "capture", "folder \"" + folder.string() + "\" does not exist");
   }
-  const bool exists = fs::exists(path, error);
+  const bool exists = fs::exists(fs::symlink_status(path, error));
+  if (exists) {
+    // The capture starts the file afresh: only a capture is ever
+    // overwritten, and never through a link.
+    std::string problem;
+    if (!IsCaptureFile(path.string(), &problem)) {
+      Fail(where, "capture", "\"" + path.string() + "\" " + problem);
+    }
+  }
   if (access((exists ? path : folder).c_str(), W_OK) != 0) {
     Fail(where, "capture", "\"" + path.string() + "\" cannot be written");
   }
@@ -194,6 +204,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
   if (entry.contains("segment")) {
     d.segment = ReadString(entry["segment"], where, "segment");
     if (d.segment.empty()) Fail(where, "segment", "must not be empty");
+    std::string problem;
+    if (!ParseSegmentUrl(d.segment, &problem)) {
+      throw vpc::DescriptionError(where + ".segment: " + problem);
+    }
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,
