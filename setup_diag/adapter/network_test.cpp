@@ -52,11 +52,26 @@ void AwaitOutstandingEchoes(uint32_t dataFramesSent) {
                   kEchoSettleTicks);
 }
 
+// From here on transmission outcomes are the Data frames': the last Search
+// has left the board (a late Reply may have come while the next Search was
+// on the cable), and its outcome, if the handler has not taken it yet, is
+// dropped with the board masked.
+void BeginDataPhase() {
+  NetTestState& t = adapterLayer.net;
+  WriteRegister(kImr, 0x00);
+  (void)WaitTransmitterFree();
+  const uint8_t outcome = ReadRegister(kIsr) & (kIsrPtx | kIsrTxe);
+  if (outcome != 0) AcknowledgeTransmission(outcome);
+  t.dataPhase = true;
+  WriteRegister(kImr, kAdapterEvents);
+}
+
 // The test proper, once a Responder has answered; returns on Esc (or an
 // overflow) after counting the Data frames it handed to the board.
 uint32_t ExchangeData() {
   NetTestState& t = adapterLayer.net;
   uint32_t dataFramesSent = 0;
+  BeginDataPhase();
   for (;;) {
     ShowPartner();
     ShowStatus(NetStatus::kPerforming);
@@ -160,6 +175,7 @@ uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
   t.stopRequested = false;
   t.noResponder = false;
   t.endPhase = false;
+  t.dataPhase = false;
   t.endReceived = false;
   t.partnerActive = false;
   t.initiatorFound = false;

@@ -88,6 +88,70 @@ INSTANTIATE_TEST_SUITE_P(
                      Plain, 0x84}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct ReplyTimingCase {
+  const char* name;
+  int earlierTests;  // tests of the same run before the one looked at
+  bool replyWithOutcome;
+};
+
+class ReplyTiming : public InitiatorTest, public ::testing::WithParamInterface<ReplyTimingCase> {};
+
+// However the Reply meets the outcome of a Search, the Search is never
+// counted as a Data frame: a clean run is 80h, TxOk equals the Data frames
+// the Responder saw, and no Search shows in the TxOk cell while the status
+// still says the Initiator searches. "With the outcome": the station falls
+// behind the host just as the Search leaves, so the Search's PTX and the
+// Reply wait for the handler together (it takes the Reply first). "While
+// the next Search leaves": the Reply to one Search comes while the next is
+// on the cable, so that Search's PTX comes after the Reply.
+TEST_P(ReplyTiming, NeverCountsASearchAsData) {
+  const ReplyTimingCase& c = GetParam();
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  for (int i = 0; i < c.earlierTests; ++i) {
+    EscWhen([&] { return responder.Count(kData) >= 5; });
+    ASSERT_EQ(Run(), 0x80) << "earlier test " << i;
+    responder.seen.clear();
+  }
+  responder.replies = c.replyWithOutcome;
+  size_t searchesSeen = 0;
+  bool replied = false;
+  bool pressed = false;
+  long searchingTxOk = 0;
+  driver_->watch = [&] {
+    if (ScreenText(7, 32, 9) == "Searching") searchingTxOk = std::max(searchingTxOk, Cell(12));
+    if (c.replyWithOutcome && responder.Count(kSearch) != searchesSeen) {
+      searchesSeen = responder.Count(kSearch);
+      // The Reply is on the wire; the board takes it before the handler runs.
+      machine_->GetClock().Advance(vpc::kMillisecond);
+    }
+    if (!c.replyWithOutcome && !replied && responder.Count(kSearch) >= 1 &&
+        (machine_->GetIoBus().Read(kIoBase, 1) & 0x04) != 0) {  // CR: TXP
+      replied = true;
+      peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kReply));
+    }
+    if (!pressed && responder.Count(kData) >= 20) {
+      pressed = true;
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+
+  EXPECT_EQ(Run(), 0x80);
+  EXPECT_EQ(Counts().txOk, responder.Count(kData));
+  EXPECT_EQ(Counts().rxOk, responder.Count(kData));
+  EXPECT_EQ(Cell(12), static_cast<long>(responder.Count(kData)));
+  EXPECT_EQ(searchingTxOk, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyTiming,
+    ::testing::Values(ReplyTimingCase{"FirstTestReplyWithTheOutcome", 0, true},
+                      ReplyTimingCase{"SecondTestReplyWithTheOutcome", 1, true},
+                      ReplyTimingCase{"ThirdTestReplyWithTheOutcome", 2, true},
+                      ReplyTimingCase{"FirstTestReplyWhileTheNextSearchLeaves", 0, false},
+                      ReplyTimingCase{"SecondTestReplyWhileTheNextSearchLeaves", 1, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(InitiatorTest, NoResponderGivesUpAfterTheSixteenthSearch) {
   BootStation();
   Peer& listener = AddPeer(Peer::Role::kSilent);

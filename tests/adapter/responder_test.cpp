@@ -2,6 +2,8 @@
 // plays on the segment: Reply and Echoes, the table of served Initiators,
 // the wait for the first Data frame, and frames from stations it does not
 // serve.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "setup_diag/adapter/adapter_layer_state.h"
@@ -68,6 +70,27 @@ TEST_F(ResponderTest, ServesAnInitiatorAndShowsItOnTheFirstLine) {
   EXPECT_EQ(ScreenText(6, 32, 9), "RESPONDER");
   EXPECT_EQ(ScreenText(7, 32, 28), "Waiting for Initiator.......");
   EXPECT_EQ(ScreenAttr(7, 32), 0xCF);
+}
+
+// The station falls behind the host just as its Reply leaves: the Reply's
+// PTX and the first Data frame wait for the handler together (it takes the
+// frame first). The Reply is not counted as the first Echo.
+TEST_F(ResponderTest, TheReplysOutcomeIsNotCountedWithTheFirstDataFrame) {
+  std::vector<Peer*> initiator = Initiators(1, 12);
+  const std::function<void()> escAfterLast = driver_->watch;
+  bool caughtUp = false;
+  driver_->watch = [&] {
+    if (!caughtUp && initiator[0]->answered) {
+      caughtUp = true;
+      machine_->GetClock().Advance(vpc::kMillisecond);
+    }
+    escAfterLast();
+  };
+  EXPECT_EQ(Run(), kResponderDone);
+  EXPECT_EQ(initiator[0]->echoes, 12u);
+  EXPECT_EQ(CountOnLine(0, 38), 12);
+  EXPECT_EQ(CountOnLine(0, 60), 12);
+  EXPECT_EQ(adapterLayer.netCounters.txTotal, 12u);
 }
 
 TEST_F(ResponderTest, DamagedDataCountsAsReceiveError) {
