@@ -169,6 +169,12 @@ uint8_t RunResponder() {
 
 }  // namespace
 
+bool NetLineUsable(uint8_t irqLine) {
+  constexpr uint8_t kKeyboardLine = 1;
+  constexpr uint8_t kCascadeLine = 2;
+  return irqLine != kKeyboardLine && irqLine != kCascadeLine;
+}
+
 uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
   NetTestState& t = adapterLayer.net;
   adapterLayer.ioBase = ioBase;
