@@ -152,6 +152,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyTimingCase{"SecondTestReplyWhileTheNextSearchLeaves", 1, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct TransmitFaultCase {
+  const char* name;
+  std::string boardKeys;
+};
+
+class TransmitFault : public InitiatorTest, public ::testing::WithParamInterface<TransmitFaultCase> {};
+
+// Transmissions that fail (aborted) or stall (TXP never clears; every frame
+// after it is not sent) in the middle of the test: they count in TxFail,
+// which the window shows, and the result has the transmit flag. The frames
+// not sent have no Echo, so the counts differ too: 86h. A stalled frame
+// itself never reports an outcome and is not counted.
+TEST_P(TransmitFault, CountsInTxFailAndSetsTheTransmitFlag) {
+  BootStation(GetParam().boardKeys);
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  EscAt(vpc::kSecond);
+  EXPECT_EQ(Run(), 0x86);
+  const NetCounters& n = Counts();
+  EXPECT_GT(n.txFail, 0u);
+  EXPECT_EQ(n.txOk, responder.Count(kData));
+  EXPECT_EQ(n.rxOk, n.txOk);
+  EXPECT_EQ(n.rxFail, 0u);
+  EXPECT_EQ(Cell(12), static_cast<long>(n.txOk));
+  EXPECT_EQ(Cell(13), static_cast<long>(n.txFail));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TransmitFault,
+    ::testing::Values(
+        TransmitFaultCase{"EverySeventhAborted", R"("faults": {"transmit": {"fail_every": 7}})"},
+        TransmitFaultCase{"StallsAtTheFiftieth", R"("faults": {"transmit": {"stall_at": 50}})"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(InitiatorTest, NoResponderGivesUpAfterTheSixteenthSearch) {
   BootStation();
   Peer& listener = AddPeer(Peer::Role::kSilent);
