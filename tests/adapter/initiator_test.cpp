@@ -1,6 +1,10 @@
 // The Initiator's side of the on-network test against Responders the test
 // plays on the segment: the search, the exchange, the End frames, the
 // result byte and the cells it writes.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "setup_diag/adapter/adapter_layer_state.h"
@@ -38,6 +42,11 @@ struct ExchangeCase {
 
 void Plain(Peer&) {}
 void LateEcho(Peer& r) { r.echoDelay = 3 * vpc::kMillisecond; }
+// Later than the five End frames take to leave (about 5 ms), well within
+// the wait for Echoes at Esc (more than 2 ticks, 110 ms at least).
+void EchoAfterTheEndFrames(Peer& r) { r.echoDelay = 30 * vpc::kMillisecond; }
+// Later than that wait can be (3 ticks, 165 ms): the last Echo is missing.
+void EchoTooLate(Peer& r) { r.echoDelay = 400 * vpc::kMillisecond; }
 void LosesEchoes(Peer& r) { r.dropEchoEvery = 4; }
 void DamagesEvenByte(Peer& r) {
   r.damageEchoEvery = 3;
@@ -81,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExchangeCase{"Clean", "", Plain, 0x80},
         ExchangeCase{"EchoStillOnItsWayAtEsc", "", LateEcho, 0x80},
+        ExchangeCase{"EchoLaterThanTheEndFrames", "", EchoAfterTheEndFrames, 0x80},
+        ExchangeCase{"EchoLaterThanTheWaitForIt", "", EchoTooLate, 0x84},
         ExchangeCase{"LostEchoes", "", LosesEchoes, 0x84},
         ExchangeCase{"DamagedEvenOffset", "", DamagesEvenByte, 0x81},
         ExchangeCase{"DamagedOddOffsetIsGood", "", DamagesOddByte, 0x80},
@@ -231,6 +242,73 @@ TEST_F(InitiatorTest, OnlyTheFirstResponderTakesPart) {
   EXPECT_EQ(Run(), 0x80);
   EXPECT_EQ(second.Count(kData), 0u);
   EXPECT_EQ(Counts().rxOk, Counts().txOk);
+}
+
+// Echoes from a station that is not the partner change no count.
+TEST_F(InitiatorTest, EchoesFromAnotherStationAreNotCounted) {
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  size_t answered = 0;
+  bool pressed = false;
+  driver_->watch = [&] {
+    while (answered < responder.Count(kData)) {
+      ++answered;
+      peers_->SendNow(TestFrameTo(kStationAddress, kOtherPeerAddress, kEcho));
+    }
+    if (!pressed && answered >= 20) {
+      pressed = true;
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+  EXPECT_EQ(Run(), 0x80);
+  EXPECT_EQ(Counts().rxOk, Counts().txOk);
+  EXPECT_EQ(Counts().txOk, responder.Count(kData));
+}
+
+// Data frames leave one per pause: about 566 a second in virtual time (the
+// 600 port-61h reads of the pause, the 530 accesses that hand a frame to
+// the board, the handler's Echo and PTX in between; docs/testing.md), and
+// never closer than a frame's time on the cable.
+TEST_F(InitiatorTest, DataFramesArePacedByThePause) {
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  EscAt(2 * vpc::kSecond);
+  ASSERT_EQ(Run(), 0x80);
+  std::vector<vpc::Nanoseconds> at;
+  for (const SeenFrame& f : responder.seen) {
+    if (f.kind == kData) at.push_back(f.at);
+  }
+  ASSERT_GT(at.size(), 100u);
+  vpc::Nanoseconds closest = UINT64_MAX;
+  for (size_t i = 1; i < at.size(); ++i) closest = std::min(closest, at[i] - at[i - 1]);
+  const double perSecond = static_cast<double>(at.size() - 1) * vpc::kSecond / (at.back() - at.front());
+  std::printf("%zu Data frames, %.0f a second, closest %llu us apart\n", at.size(), perSecond,
+              static_cast<unsigned long long>(closest / vpc::kMicrosecond));
+  EXPECT_GT(perSecond, 500);
+  EXPECT_LT(perSecond, 620);
+  // 1040 bytes and the check sequence, preamble and gap at 10 Mbit/s.
+  EXPECT_GE(closest, (64 + 8 * 1044 + 96) * 100u);
+}
+
+// The running status blinks on green, the waiting one on red.
+TEST_F(InitiatorTest, TheStatusWhileTestingIsPerformingOnGreen) {
+  BootStation();
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  std::string during;
+  uint8_t attribute = 0;
+  bool pressed = false;
+  driver_->watch = [&] {
+    if (!pressed && responder.Count(kData) >= 10) {
+      pressed = true;
+      during = ScreenText(7, 32, 28);
+      attribute = ScreenAttr(7, 32);
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+  EXPECT_EQ(Run(), 0x80);
+  EXPECT_EQ(during, "Performing Tx/Rx test.......");
+  EXPECT_EQ(attribute, 0xAF);
+  EXPECT_EQ(ScreenAttr(7, 59), 0xAF);
 }
 
 TEST_F(InitiatorTest, EndFramesOfAFailedSearchGoToTheLastResponder) {

@@ -1,6 +1,8 @@
 // Frames between two stations on one segment: the ring and its header, the
 // wrap at PSTOP, the address filter, CRC, overflow and its RST, loopback and
 // the segment, the wire faults, and a receiver that is not running.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/wire_rig.h"
@@ -388,6 +390,24 @@ TEST_F(TwoStations, WireDamagesOneEvenOffsetDataByteOfEveryNthFrame) {
     EXPECT_EQ(evenDiffs, i % 3 == 0 ? 1 : 0) << "frame " << i;
     EXPECT_EQ(otherDiffs, 0);
   }
+}
+
+// A station on a virtual segment may send a frame shorter than the 60
+// bytes a cable carries at least: the receiver pads it with zeros, so it
+// arrives as a frame of 64 bytes with its check sequence, not as a runt.
+TEST_F(TwoStations, AShortFrameFromTheSegmentIsPaddedNotRefused) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  const std::vector<uint8_t> frame = MakeFrame(kStationB, kStationA, 20);
+  Transmit(a(), frame);
+  Listen(b());
+  ASSERT_EQ(Curr(b()), 0x48);
+  const RingEntry e = ReadRingEntry(b(), 0x47);
+  EXPECT_EQ(e.status, 0x01);
+  EXPECT_EQ(e.count, 64);
+  ASSERT_EQ(e.bytes.size(), 64u);
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), e.bytes.begin()));
+  EXPECT_TRUE(std::all_of(e.bytes.begin() + 20, e.bytes.begin() + 60, [](uint8_t b) { return b == 0; }));
 }
 
 // A segment busy with collisions now and then: the frame is aborted after
