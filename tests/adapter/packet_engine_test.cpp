@@ -303,6 +303,46 @@ TEST_F(Stranger, ABoardLeftUnmaskedDoesNotDisturbTheNextTestsSetUp) {
   }
 }
 
+// A board that something else left unmasked, with its transmission of a
+// frame ending while the test sets the controller up (a 60-byte frame
+// takes 67 us; it started `early` us before the test, so its end sweeps
+// the whole set-up): the handler must not run until StartNic has enabled
+// the test's interrupts (in the middle of it, with register page 1
+// selected, it would read CURR for ISR), and the test then serves an
+// Initiator with the controller as StartNic sets it up.
+TEST_F(Stranger, ATransmissionEndingDuringTheSetUpDoesNotReachTheHandler) {
+  BootStation();
+  adapterLayer.ioBase = kIoBase;
+  for (int early = 0; early <= 66; ++early) {
+    InitAdapter();
+    WriteRegister(kDcr, 0x49);
+    WriteRegister(kTcr, 0x00);
+    WriteRegister(kCr, kCrStarted);
+    WriteRegister(kImr, kAdapterEvents);
+    WriteRegister(kTbcr0, 60);
+    WriteRegister(kTbcr1, 0);
+    WriteRegister(kCr, kCrTransmit);
+    machine_->GetClock().Advance(static_cast<vpc::Nanoseconds>(early) * vpc::kMicrosecond);
+    Peer& initiator =
+        AddPeer(Peer::Role::kInitiator, {0x02, 0x00, 0x4C, 0x50, 0x20, static_cast<uint8_t>(early)});
+    initiator.startAt = machine_->GetClock().Now();
+    initiator.dataFrames = 3;
+    EscWhen([&] { return initiator.finished; });
+    driver_->deadline = machine_->GetClock().Now() + 10 * vpc::kSecond;
+    uint8_t result = 0xEE;
+    EXPECT_NO_THROW(result = RunNetworkTest(kIoBase, 11, kRoleResponder)) << "early " << early;
+    EXPECT_EQ(result, kResponderDone);
+    EXPECT_EQ(initiator.echoes, 3u) << "early " << early;
+    WriteRegister(kCr, kCrPage1Stopped);
+    EXPECT_EQ(ReadRegister(kPar0), kStationAddress[0]) << "early " << early;
+    EXPECT_EQ(ReadRegister(static_cast<uint16_t>(kPar0 + 5)), kStationAddress[5]);
+    WriteRegister(kCr, 0xA1);  // page 2 reads back PSTART and PSTOP
+    EXPECT_EQ(ReadRegister(kPstart), 0x46) << "early " << early;
+    EXPECT_EQ(ReadRegister(kPstop), 0x80) << "early " << early;
+    WriteRegister(kCr, kCrStopped);
+  }
+}
+
 // More than the ring holds at once: the overflow is repaired and ends the
 // test as Esc would.
 TEST_F(Stranger, AFloodOverflowsTheRingAndEndsTheTest) {
