@@ -47,6 +47,10 @@ void AcknowledgeTransmission(uint8_t events) {
   }
 }
 
+void DiscardTransmissionOutcome() {
+  if (ReadRegister(kIsr) & (kIsrPtx | kIsrTxe)) WriteRegister(kIsr, kIsrPtx | kIsrTxe);
+}
+
 void HookNetInterrupts(uint8_t irqLine) {
   NetHooks& hooks = adapterLayer.netHooks;
   platform::Interrupts& interrupts = platform::GetInterrupts();

@@ -31,13 +31,6 @@ bool SearchOutcomeAfterReply() {
   return t.role == kRoleInitiator && t.partnerActive && !t.dataPhase;
 }
 
-// A Responder's first Data frame: an outcome still flagged is the Reply's
-// (it left the board before the Initiator could answer it, and the handler
-// serves PRX first), and must not count as the first Echo.
-void DropFlaggedOutcome() {
-  if (ReadRegister(kIsr) & (kIsrPtx | kIsrTxe)) WriteRegister(kIsr, kIsrPtx | kIsrTxe);
-}
-
 void RecomputeTotals(NetCounters& c) {
   c.txTotal = c.txOk + c.txFail;
   c.rxTotal = c.rxOk + c.rxFail;
@@ -90,7 +83,10 @@ void TakeData(const uint8_t* source) {
   }
   if (!t.partnerActive) {
     t.partnerActive = true;
-    DropFlaggedOutcome();
+    // An outcome still flagged is the Reply's: it left the board before the
+    // Initiator could answer it, and the handler serves PRX first. It must
+    // not count as the first Echo.
+    DiscardTransmissionOutcome();
     ZeroNetCounters();
     // The table line may still show the counts of an Initiator six before.
     ShowAllCounts();

@@ -57,12 +57,10 @@ void AwaitOutstandingEchoes(uint32_t dataFramesSent) {
 // on the cable), and its outcome, if the handler has not taken it yet, is
 // dropped with the board masked.
 void BeginDataPhase() {
-  NetTestState& t = adapterLayer.net;
   WriteRegister(kImr, 0x00);
   (void)WaitTransmitterFree();
-  const uint8_t outcome = ReadRegister(kIsr) & (kIsrPtx | kIsrTxe);
-  if (outcome != 0) AcknowledgeTransmission(outcome);
-  t.dataPhase = true;
+  DiscardTransmissionOutcome();
+  adapterLayer.net.dataPhase = true;
   WriteRegister(kImr, kAdapterEvents);
 }
 
