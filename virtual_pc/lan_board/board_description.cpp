@@ -100,7 +100,8 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
 void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFaults& faults) {
   RequireObject(object, where, "faults");
   RejectUnknownKeys(object,
-                    {"eeprom", "reset", "stuck_bit", "ram_bit", "crc", "address_filter", "wire"},
+                    {"eeprom", "reset", "stuck_bit", "ram_bit", "crc", "address_filter", "wire",
+                     "transmit"},
                     where, "faults.");
   if (object.contains("eeprom")) {
     const std::string v = ReadString(object["eeprom"], where, "faults.eeprom");
@@ -164,6 +165,19 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
       const std::string at = ReadString(w["damage_at"], where, "faults.wire.damage_at");
       if (at != "even" && at != "odd") Fail(where, "faults.wire.damage_at", "must be \"even\" or \"odd\"");
       faults.wire.damageOdd = at == "odd";
+    }
+  }
+  if (object.contains("transmit")) {
+    const auto& t = RequireObject(object["transmit"], where, "faults.transmit");
+    RejectUnknownKeys(t, {"fail_every", "stall_at"}, where, "faults.transmit.");
+    const uint64_t max = std::numeric_limits<uint32_t>::max();
+    if (t.contains("fail_every")) {
+      faults.transmit.failEvery = static_cast<uint32_t>(
+          ReadNumber(t["fail_every"], where, "faults.transmit.fail_every", max));
+    }
+    if (t.contains("stall_at")) {
+      faults.transmit.stallAt =
+          static_cast<uint32_t>(ReadNumber(t["stall_at"], where, "faults.transmit.stall_at", max));
     }
   }
 }
