@@ -4,22 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace testing_support {
 namespace fs = std::filesystem;
-
-std::string FolderName(const std::string& name) {
-  // Well below the 255 bytes of a file name, with room for what tests add.
-  constexpr size_t kLongest = 120;
-  std::string out;
-  for (char c : name.substr(0, kLongest)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '_' || c == '-';
-    out += plain ? c : '_';
-  }
-  return out.empty() || out == "." || out == ".." ? "_" + out : out;
-}
 
 void RemoveTree(const std::string& path) {
   std::error_code ignored;
@@ -34,10 +23,8 @@ void RemoveTree(const std::string& path) {
 }
 
 void TemporaryFolders::Enter(const std::string& name) {
-  std::string folder = folders_.back() + "/" + FolderName(name);
+  std::string folder = folders_.back() + "/" + name;
   std::error_code e;
-  // A test run twice (--gtest_repeat) starts from an empty folder again.
-  if (fs::exists(folder, e)) RemoveTree(folder);
   fs::create_directories(folder, e);
   folders_.push_back(folder);
   setenv("TMPDIR", folder.c_str(), 1);
@@ -67,9 +54,12 @@ void TemporaryFolders::OnTestProgramStart(const ::testing::UnitTest&) {
   setenv("TMPDIR", pattern.c_str(), 1);
 }
 
-void TemporaryFolders::OnTestSuiteStart(const ::testing::TestSuite& suite) { Enter(suite.name()); }
+void TemporaryFolders::OnTestSuiteStart(const ::testing::TestSuite&) {
+  tests_ = 0;
+  Enter("s" + std::to_string(++suites_));
+}
 
-void TemporaryFolders::OnTestStart(const ::testing::TestInfo& test) { Enter(test.name()); }
+void TemporaryFolders::OnTestStart(const ::testing::TestInfo&) { Enter("t" + std::to_string(++tests_)); }
 
 void TemporaryFolders::OnTestEnd(const ::testing::TestInfo& test) {
   Leave(test.result()->Failed(), std::string(test.test_suite_name()) + "." + test.name());

@@ -5,7 +5,8 @@
 //
 // The folders nest: one for the test program, in it one per test suite
 // (what SetUpTestSuite makes, shared by the suite's tests), in that one
-// per test.
+// per test. They are numbered, not named after the tests: a socket made in
+// one (a wire's) must keep to the 107 bytes of a socket's path.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -31,13 +32,11 @@ class TemporaryFolders : public ::testing::EmptyTestEventListener {
   void Leave(bool failed, const std::string& what);
 
   std::vector<std::string> folders_;  // outermost first; TMPDIR is the last
+  int suites_ = 0;                    // suites begun so far
+  int tests_ = 0;                     // tests begun so far in this suite
   std::string outside_;               // TMPDIR as the program found it (may be unset)
   bool hadOutside_ = false;
 };
-
-// A name made of letters, digits, '.', '_' and '-' only, short enough to be
-// one file name.
-std::string FolderName(const std::string& name);
 
 // Removes a tree, even one with read-only files or folders in it.
 void RemoveTree(const std::string& path);

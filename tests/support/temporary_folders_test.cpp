@@ -27,6 +27,7 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
 struct ProbeCase {
   std::string name;
   std::string fail;                // the probe test asked to fail, "" for none
+  std::string folder;              // its folder in the program's: suite and test by number
   std::vector<std::string> left;   // the files left under the program's folder
 };
 
@@ -49,37 +50,29 @@ TEST_P(TemporaryFoldersOfAProbe, AreRemovedUnlessTheirTestFails) {
   }
   ASSERT_EQ(programs.size(), 1u) << output;
   EXPECT_EQ(FilesUnder(programs[0]), c.left) << output;
-  const std::string test = c.fail.substr(c.fail.find('.') + 1);
-  const std::string suite = c.fail.substr(0, c.fail.find('.'));
-  EXPECT_NE(output.find(c.fail + " left its temporary files in " + programs[0] + "/" + suite + "/" + test + "\n"),
+  EXPECT_NE(output.find(c.fail + " left its temporary files in " + programs[0] + "/" + c.folder + "\n"),
             std::string::npos)
       << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, TemporaryFoldersOfAProbe,
-    ::testing::Values(ProbeCase{"AllPass", "", {}},
-                      ProbeCase{"PlainTestFails", "Probe.Fails", {"Probe/Fails/locked/inside", "Probe/Fails/test-file"}},
+    ::testing::Values(ProbeCase{"AllPass", "", "", {}},
+                      ProbeCase{"PlainTestFails", "Probe.Fails", "s1/t2", {"s1/t2/locked/inside", "s1/t2/test-file"}},
                       ProbeCase{"TestOfASuiteFails",
                                 "Shared.Second",
-                                {"Shared/Second/locked/inside", "Shared/Second/test-file", "Shared/locked/inside",
-                                 "Shared/suite-file"}}),
+                                "s2/t2",
+                                {"s2/locked/inside", "s2/suite-file", "s2/t2/locked/inside", "s2/t2/test-file"}}),
     [](const ::testing::TestParamInfo<ProbeCase>& param) { return param.param.name; });
-
-TEST(TemporaryFolders, NamesAreSingleFileNames) {
-  EXPECT_EQ(FolderName("Runs/Suite"), "Runs_Suite");
-  EXPECT_EQ(FolderName("Name/0 with blanks"), "Name_0_with_blanks");
-  EXPECT_EQ(FolderName(".."), "_..");
-  EXPECT_EQ(FolderName(""), "_");
-  EXPECT_EQ(FolderName(std::string(300, 'x')).size(), 120u);
-}
 
 TEST(TemporaryFolders, EveryTestHasATemporaryFolderOfItsOwn) {
   const char* folder = std::getenv("TMPDIR");
   ASSERT_NE(folder, nullptr);
-  EXPECT_EQ(fs::path(folder).filename(), "EveryTestHasATemporaryFolderOfItsOwn");
-  EXPECT_EQ(fs::path(folder).parent_path().filename(), "TemporaryFolders");
+  EXPECT_EQ(fs::path(folder).filename().string()[0], 't');
+  EXPECT_EQ(fs::path(folder).parent_path().filename().string()[0], 's');
+  EXPECT_EQ(fs::path(folder).parent_path().parent_path().filename().string().rfind("parvo-tests-", 0), 0u);
   EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace
