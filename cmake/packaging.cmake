@@ -35,6 +35,9 @@ if(PARVO_MAINTAINER)
     COMMENT "The Debian changelog")
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
   install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian would name but the package must keep, each with its reason.
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME parvo)
   set(CPACK_PACKAGE_CONTACT "${PARVO_MAINTAINER}")
 endif()
 
