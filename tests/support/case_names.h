@@ -10,6 +10,23 @@
 
 namespace testing_support {
 
+// A character that cannot stand in a test name, spelled out.
+inline std::string Spelled(char c) {
+  static constexpr struct {
+    char c;
+    const char* name;
+  } kNames[] = {{'/', "Slash"}, {'\\', "Backslash"}, {'?', "Query"},      {'-', "Dash"},
+                {':', "Colon"}, {'.', "Dot"},        {',', "Comma"},      {'[', "Open"},
+                {']', "Close"}, {'"', "Quote"},      {'\'', "Apostrophe"}, {';', "Semicolon"},
+                {'_', "_"}};
+  for (const auto& n : kNames) {
+    if (n.c == c) return n.name;
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "X%02X", static_cast<unsigned char>(c));
+  return hex;
+}
+
 // A text as a test name (letters, digits and '_' only): letters and digits
 // stay, runs of blanks become one '_', other characters are spelled out
 // ("/?" is "SlashQuery", "C:\\DIR" "CColonBackslashDIR").
@@ -27,26 +44,7 @@ inline std::string CaseName(std::string_view text) {
       name += c;
       continue;
     }
-    switch (c) {
-      case '/': name += "Slash"; break;
-      case '\\': name += "Backslash"; break;
-      case '?': name += "Query"; break;
-      case '-': name += "Dash"; break;
-      case ':': name += "Colon"; break;
-      case '.': name += "Dot"; break;
-      case ',': name += "Comma"; break;
-      case '[': name += "Open"; break;
-      case ']': name += "Close"; break;
-      case '"': name += "Quote"; break;
-      case '\'': name += "Apostrophe"; break;
-      case ';': name += "Semicolon"; break;
-      case '_': name += "_"; break;
-      default: {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "X%02X", static_cast<unsigned char>(c));
-        name += hex;
-      }
-    }
+    name += Spelled(c);
   }
   return name.empty() ? "Empty" : name;
 }
