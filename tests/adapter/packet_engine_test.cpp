@@ -3,6 +3,8 @@
 // its BNRY and CURR rules, and rings and stations that misbehave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/helpers.h"
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/adapter_registers.h"
@@ -239,8 +241,11 @@ class Stranger : public StationFixture {
  protected:
   std::vector<uint8_t> Frame(size_t size, uint8_t kind, uint8_t lengthLow = 0x00,
                              uint8_t lengthHigh = 0x04) {
-    std::vector<uint8_t> f = TestFrameTo(kStationAddress, kOtherPeerAddress, kind);
-    f.resize(size, 0x5A);
+    // The test frame cut or padded to `size`, made at that size at once
+    // (GCC 12 at -O3 takes a growing resize here for a copy out of bounds).
+    const std::vector<uint8_t> test = TestFrameTo(kStationAddress, kOtherPeerAddress, kind);
+    std::vector<uint8_t> f(size, 0x5A);
+    std::copy_n(test.begin(), std::min(size, test.size()), f.begin());
     if (size > 13) {
       f[12] = lengthLow;
       f[13] = lengthHigh;
