@@ -247,7 +247,8 @@ TEST_P(UsableLine, RunsTheTest) {
                            0x4F));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, UsableLine, ::testing::Values(3, 9, 15));
+INSTANTIATE_TEST_SUITE_P(Lines, UsableLine, ::testing::Values(3, 9, 15),
+                         [](const auto& p) { return "Irq" + std::to_string(p.param); });
 
 TEST(OnNetworkMenu, KeepsItsItemForTheRun) {
   const RunResult run = RunParvolin(
