@@ -105,6 +105,7 @@ class Reception : public StationFixture {
     adapterLayer.net.partnerActive = true;
     std::copy(kPeerAddress.begin(), kPeerAddress.end(), adapterLayer.net.responderAddress);
     ZeroNetCounters();
+    SetNetEngineEvents(ProtocolEvents());
   }
   void EchoArrives(int count) {
     for (int i = 0; i < count; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEcho));
