@@ -2,6 +2,10 @@
 // PSTOP to PSTART, RDC, and the station address PROM.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "tests/lan_board/register_sequences.h"
 
 namespace board_test {
@@ -59,6 +63,74 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"word_32_little", 0x49, 4, 0x12345678, {0x78, 0x56, 0x34, 0x12}},
                       WidthCase{"word_32_big", 0x4B, 4, 0x12345678, {0x56, 0x78, 0x12, 0x34}}),
     [](const ::testing::TestParamInfo<WidthCase>& param) { return std::string(param.param.name); });
+
+// A wide access with more of the transfer still to come: the bytes it moves
+// and where the transfer goes on, where it spans the wrap at PSTOP, the end
+// of the RAM or the faulty bit.
+struct MidTransferCase {
+  const char* name;
+  const char* board;
+  uint8_t pstop;
+  uint8_t dcr;
+  uint16_t address;
+  unsigned width;
+  uint32_t written;
+  uint32_t readBack;                                     // from the same address
+  std::vector<std::pair<uint16_t, uint8_t>> landed;      // buffer address, byte
+  uint16_t nextAddress;                                  // CRDA after the access
+};
+
+void PrintTo(const MidTransferCase& c, std::ostream* out) { *out << c.name; }
+
+class MidTransfer : public ::testing::TestWithParam<MidTransferCase> {};
+
+TEST_P(MidTransfer, WideAccessMovesItsBytesAndTheTransferGoesOn) {
+  const MidTransferCase& c = GetParam();
+  BoardRig rig(c.board);
+  InitAdapter(rig);
+  rig.Out8(port::kPstart, 0x46);
+  rig.Out8(port::kPstop, c.pstop);
+  const uint16_t dataPort = static_cast<uint16_t>(rig.base + port::kData);
+  rig.Out8(port::kDcr, c.dcr);
+  StartRemote(rig, 0x12, c.address, 16);
+  rig.ioBus().Write(dataPort, c.written, c.width);
+  EXPECT_EQ(rig.In16(0x08), c.nextAddress) << "CRDA after the write";
+  for (const auto& [address, byte] : c.landed) {
+    EXPECT_EQ(ReadBytes(rig, address, 1), std::vector<uint8_t>{byte}) << std::hex << address;
+  }
+  rig.Out8(port::kDcr, c.dcr);
+  StartRemote(rig, 0x0A, c.address, 16);
+  EXPECT_EQ(rig.ioBus().Read(dataPort, c.width), c.readBack);
+  EXPECT_EQ(rig.In16(0x08), c.nextAddress) << "CRDA after the read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accesses, MidTransfer,
+    ::testing::Values(
+        MidTransferCase{"word_little", "{}", 0x80, 0x49, 0x5000, 2, 0x1234, 0x1234,
+                        {{0x5000, 0x34}, {0x5001, 0x12}}, 0x5002},
+        MidTransferCase{"double_word_big", "{}", 0x80, 0x4B, 0x5000, 4, 0x12345678, 0x12345678,
+                        {{0x5000, 0x56}, {0x5001, 0x78}, {0x5002, 0x12}, {0x5003, 0x34}}, 0x5004},
+        MidTransferCase{"byte_wide_takes_the_low_lane", "{}", 0x80, 0x48, 0x5000, 2, 0x1234, 0x34,
+                        {{0x5000, 0x34}, {0x5001, 0x00}}, 0x5001},
+        MidTransferCase{"double_word_across_pstop", "{}", 0x80, 0x49, 0x7FFE, 4, 0x44332211,
+                        0x44332211, {{0x7FFE, 0x11}, {0x7FFF, 0x22}, {0x4600, 0x33}, {0x4601, 0x44}},
+                        0x4602},
+        MidTransferCase{"double_word_across_pstop_inside_the_ram", "{}", 0x60, 0x49, 0x5FFE, 4,
+                        0x44332211, 0x44332211,
+                        {{0x5FFE, 0x11}, {0x5FFF, 0x22}, {0x4600, 0x33}, {0x4601, 0x44}}, 0x4602},
+        MidTransferCase{"word_ending_at_pstop", "{}", 0x80, 0x49, 0x7FFE, 2, 0x2211, 0x2211,
+                        {{0x7FFE, 0x11}, {0x7FFF, 0x22}}, 0x4600},
+        // PSTOP above the RAM: the upper half goes nowhere and reads FFh.
+        MidTransferCase{"double_word_off_the_ram", "{}", 0xC0, 0x49, 0x7FFE, 4, 0x44332211,
+                        0xFFFF2211, {{0x7FFE, 0x11}, {0x7FFF, 0x22}}, 0x8002},
+        // 81h of the byte at 5001h reads 0: FFh there reads 7Eh.
+        MidTransferCase{"word_over_the_faulty_bit",
+                        R"({"faults": {"ram_bit": {"address": "0x5001", "mask": "0x81"}}})", 0x80,
+                        0x49, 0x5000, 2, 0xFFFF, 0x7EFF, {{0x5000, 0xFF}, {0x5001, 0x7E}}, 0x5002}),
+    [](const ::testing::TestParamInfo<MidTransferCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(RemoteDma, AddressWrapsFromPstopToPstart) {
   BoardRig rig;

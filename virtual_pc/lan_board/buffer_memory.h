@@ -36,6 +36,17 @@ class BufferMemory {
     if (address >= kRamStart && address < kRamStart + kRamSize) ram_[address - kRamStart] = value;
   }
 
+  // The packet RAM of `count` bytes from `address` on, for moving them at
+  // once: null where they are not all in the RAM, or (to read) where the
+  // faulty bit lies among them, so that each byte goes through Read/Write.
+  const uint8_t* RamToRead(uint16_t address, unsigned count) const {
+    if (fault_ && static_cast<uint16_t>(fault_->address - address) < count) return nullptr;
+    return InRam(address, count) ? &ram_[address - kRamStart] : nullptr;
+  }
+  uint8_t* RamToWrite(uint16_t address, unsigned count) {
+    return InRam(address, count) ? &ram_[address - kRamStart] : nullptr;
+  }
+
   // Loads the PROM with the station address, each byte twice so that a
   // word-wide read gives it in either byte lane.
   void LoadStationAddress(const std::array<uint8_t, 6>& address) {
@@ -52,6 +63,10 @@ class BufferMemory {
   const std::array<uint8_t, kRamSize>& Ram() const { return ram_; }
 
  private:
+  static bool InRam(uint16_t address, unsigned count) {
+    return address >= kRamStart && address + count <= kRamStart + kRamSize;
+  }
+
   std::optional<RamBitFault> fault_;
   std::array<uint8_t, kPromSize> prom_{};
   std::array<uint8_t, kRamSize> ram_{};

@@ -30,7 +30,9 @@ Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::Persi
   return NewEepromWords(d, index);
 }
 
-class Board : public LanBoard, public vpc::IoDevice {
+// The bus's calls come first: they are by far the most frequent, and as the
+// primary base they need no adjustment of `this`.
+class Board : public vpc::IoDevice, public LanBoard {
  public:
   Board(const BoardDescription& d, int index, vpc::DeviceContext& context,
         std::unique_ptr<Wire> wire)

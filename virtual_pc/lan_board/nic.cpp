@@ -213,12 +213,9 @@ void Nic::WritePage2(uint8_t offset, uint8_t value) {
   }
 }
 
-void Nic::UpdateInterruptLine() {
-  const bool high = InterruptRequested();
-  if (high != lineHigh_) {
-    lineHigh_ = high;
-    if (w_.interruptLine) w_.interruptLine(high);
-  }
+void Nic::DriveInterruptLine() {
+  lineHigh_ = InterruptRequested();
+  if (w_.interruptLine) w_.interruptLine(lineHigh_);
 }
 
 }  // namespace lan_board

@@ -78,13 +78,18 @@ class Nic {
   void WritePage0(uint8_t offset, uint8_t value);
   uint8_t ReadPage2(uint8_t offset) const;
   void WritePage2(uint8_t offset, uint8_t value);
-  void UpdateInterruptLine();
+  void UpdateInterruptLine() {
+    if (InterruptRequested() != lineHigh_) DriveInterruptLine();
+  }
+  void DriveInterruptLine();
 
   // Remote DMA (nic_remote_dma.cpp).
   void StartRemote(RemoteMode mode);
   void StartSendPacket();
   bool MoveRemoteByte(uint8_t& byte);
   bool StoreRemoteByte(uint8_t byte);
+  bool RemoteRunsOn(RemoteMode mode, unsigned bytes) const;
+  void SkipRemote(unsigned bytes);
   void AdvanceRemote();
 
   // Transmitter (nic_transmit.cpp).

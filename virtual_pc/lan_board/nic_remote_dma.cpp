@@ -55,7 +55,41 @@ bool Nic::StoreRemoteByte(uint8_t byte) {
 // In byte-wide mode every access moves one byte in the low lane. In
 // word-wide mode an access moves as many bytes as it is wide; byte-order
 // select puts the byte at the lower address into the high half of each word.
+// An access that neither ends the count nor wraps at PSTOP, all of it in
+// the RAM, moves its bytes at once; the rest go byte by byte.
+bool Nic::RemoteRunsOn(RemoteMode mode, unsigned bytes) const {
+  if (regs_.remoteMode != mode || regs_.remoteCount <= bytes) return false;
+  const uint16_t stop = static_cast<uint16_t>(regs_.pstop << 8);
+  return static_cast<uint16_t>(stop - regs_.remoteAddress - 1) >= bytes - 1;
+}
+
+void Nic::SkipRemote(unsigned bytes) {
+  regs_.remoteAddress = static_cast<uint16_t>(regs_.remoteAddress + bytes);
+  if (regs_.remoteAddress == static_cast<uint16_t>(regs_.pstop << 8)) {
+    regs_.remoteAddress = static_cast<uint16_t>(regs_.pstart << 8);
+  }
+  regs_.remoteCount = static_cast<uint16_t>(regs_.remoteCount - bytes);
+}
+
 uint32_t Nic::ReadData(unsigned width) {
+  const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
+  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+  if (RemoteRunsOn(RemoteMode::kRead, bytes)) {
+    if (const uint8_t* at = w_.memory.RamToRead(regs_.remoteAddress, bytes)) {
+      uint32_t value = at[0];
+      if (bytes > 1) {
+        for (unsigned word = 0; word < bytes / 2; ++word) {
+          const uint8_t first = at[2 * word];
+          const uint8_t second = at[2 * word + 1];
+          const uint32_t w = bigEndian ? first << 8 | second : second << 8 | first;
+          value = word == 0 ? w : value | w << 16;
+        }
+      }
+      SkipRemote(bytes);
+      UpdateInterruptLine();
+      return value;
+    }
+  }
   uint32_t value = 0;
   if (!(regs_.dcr & dcr::kWordWide)) {
     uint8_t b;
@@ -82,6 +116,24 @@ uint32_t Nic::ReadData(unsigned width) {
 }
 
 void Nic::WriteData(uint32_t value, unsigned width) {
+  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+  if (RemoteRunsOn(RemoteMode::kWrite, bytes)) {
+    if (uint8_t* at = w_.memory.RamToWrite(regs_.remoteAddress, bytes)) {
+      const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
+      if (bytes == 1) {
+        at[0] = static_cast<uint8_t>(value);
+      } else {
+        for (unsigned word = 0; word < bytes / 2; ++word) {
+          const uint16_t w = static_cast<uint16_t>(value >> (16 * word));
+          at[2 * word] = static_cast<uint8_t>(bigEndian ? w >> 8 : w);
+          at[2 * word + 1] = static_cast<uint8_t>(bigEndian ? w : w >> 8);
+        }
+      }
+      SkipRemote(bytes);
+      UpdateInterruptLine();
+      return;
+    }
+  }
   if (!(regs_.dcr & dcr::kWordWide) || width == 1) {
     StoreRemoteByte(static_cast<uint8_t>(value));
   } else {
