@@ -52,9 +52,6 @@ bool Nic::StoreRemoteByte(uint8_t byte) {
   return true;
 }
 
-// In byte-wide mode every access moves one byte in the low lane. In
-// word-wide mode an access moves as many bytes as it is wide; byte-order
-// select puts the byte at the lower address into the high half of each word.
 // An access that neither ends the count nor wraps at PSTOP, all of it in
 // the RAM, moves its bytes at once; the rest go byte by byte.
 bool Nic::RemoteRunsOn(RemoteMode mode, unsigned bytes) const {
@@ -64,27 +61,38 @@ bool Nic::RemoteRunsOn(RemoteMode mode, unsigned bytes) const {
 }
 
 void Nic::SkipRemote(unsigned bytes) {
-  regs_.remoteAddress = static_cast<uint16_t>(regs_.remoteAddress + bytes);
-  if (regs_.remoteAddress == static_cast<uint16_t>(regs_.pstop << 8)) {
-    regs_.remoteAddress = static_cast<uint16_t>(regs_.pstart << 8);
-  }
+  const uint16_t next = static_cast<uint16_t>(regs_.remoteAddress + bytes);
+  regs_.remoteAddress =
+      next == static_cast<uint16_t>(regs_.pstop << 8) ? static_cast<uint16_t>(regs_.pstart << 8) : next;
   regs_.remoteCount = static_cast<uint16_t>(regs_.remoteCount - bytes);
 }
 
+namespace {
+
+// The two bytes of a word-wide transfer as the host sees them.
+uint32_t Word(const uint8_t* at, bool bigEndian) {
+  return bigEndian ? static_cast<uint32_t>(at[0] << 8 | at[1])
+                   : static_cast<uint32_t>(at[1] << 8 | at[0]);
+}
+
+void PutWord(uint8_t* at, uint32_t word, bool bigEndian) {
+  at[bigEndian ? 1 : 0] = static_cast<uint8_t>(word);
+  at[bigEndian ? 0 : 1] = static_cast<uint8_t>(word >> 8);
+}
+
+}  // namespace
+
+// In byte-wide mode every access moves one byte in the low lane. In
+// word-wide mode an access moves as many bytes as it is wide; byte-order
+// select puts the byte at the lower address into the high half of each word.
 uint32_t Nic::ReadData(unsigned width) {
-  const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
   const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
   if (RemoteRunsOn(RemoteMode::kRead, bytes)) {
     if (const uint8_t* at = w_.memory.RamToRead(regs_.remoteAddress, bytes)) {
-      uint32_t value = at[0];
-      if (bytes > 1) {
-        for (unsigned word = 0; word < bytes / 2; ++word) {
-          const uint8_t first = at[2 * word];
-          const uint8_t second = at[2 * word + 1];
-          const uint32_t w = bigEndian ? first << 8 | second : second << 8 | first;
-          value = word == 0 ? w : value | w << 16;
-        }
-      }
+      const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
+      const uint32_t value = bytes == 1   ? at[0]
+                             : bytes == 2 ? Word(at, bigEndian)
+                                          : Word(at, bigEndian) | Word(at + 2, bigEndian) << 16;
       SkipRemote(bytes);
       UpdateInterruptLine();
       return value;
@@ -123,11 +131,8 @@ void Nic::WriteData(uint32_t value, unsigned width) {
       if (bytes == 1) {
         at[0] = static_cast<uint8_t>(value);
       } else {
-        for (unsigned word = 0; word < bytes / 2; ++word) {
-          const uint16_t w = static_cast<uint16_t>(value >> (16 * word));
-          at[2 * word] = static_cast<uint8_t>(bigEndian ? w >> 8 : w);
-          at[2 * word + 1] = static_cast<uint8_t>(bigEndian ? w : w >> 8);
-        }
+        PutWord(at, value, bigEndian);
+        if (bytes == 4) PutWord(at + 2, value >> 16, bigEndian);
       }
       SkipRemote(bytes);
       UpdateInterruptLine();
