@@ -132,6 +132,69 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// A transfer under way and, between its words, something that changes
+// where it goes: the words after it must follow the registers as they are
+// now. Every case writes words 1111h, 2222h, ... from 4FFAh (count 32,
+// PSTART 46h, PSTOP 80h), doing `between` after the second.
+struct MidwayCase {
+  const char* name;
+  void (*between)(BoardRig&, vpc::Snapshot&);
+  std::vector<std::pair<uint16_t, uint8_t>> landed;  // buffer address, byte
+};
+
+void PrintTo(const MidwayCase& c, std::ostream* out) { *out << c.name; }
+
+class ChangeMidway : public ::testing::TestWithParam<MidwayCase> {};
+
+TEST_P(ChangeMidway, LaterWordsGoWhereTheRegistersNowSay) {
+  const MidwayCase& c = GetParam();
+  BoardRig rig;
+  InitAdapter(rig);
+  rig.Out8(port::kPstart, 0x46);
+  rig.Out8(port::kPstop, 0x80);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, 0x12, 0x4FFA, 32);
+  vpc::Snapshot snapshot;
+  rig.board().SaveTo(snapshot);  // before any word
+  rig.Out16(port::kData, 0x1111);
+  rig.Out16(port::kData, 0x2222);
+  c.between(rig, snapshot);
+  rig.Out16(port::kData, 0x3333);
+  rig.Out16(port::kData, 0x4444);
+  for (const auto& [address, byte] : c.landed) {
+    EXPECT_EQ(ReadBytes(rig, address, 1), std::vector<uint8_t>{byte})
+        << c.name << " at " << std::hex << address;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeMidway,
+    ::testing::Values(
+        MidwayCase{"nothing", [](BoardRig&, vpc::Snapshot&) {},
+                   {{0x4FFD, 0x22}, {0x4FFE, 0x33}, {0x5000, 0x44}}},
+        // The third word's last byte now wraps to PSTART.
+        MidwayCase{"pstop_lowered_to_5000h",
+                   [](BoardRig& rig, vpc::Snapshot&) { rig.Out8(port::kPstop, 0x50); },
+                   {{0x4FFE, 0x33}, {0x4600, 0x44}, {0x4601, 0x44}, {0x5000, 0x00}}},
+        MidwayCase{"a_new_transfer_of_one_word",
+                   [](BoardRig& rig, vpc::Snapshot&) { StartRemote(rig, 0x12, 0x6000, 2); },
+                   {{0x6000, 0x33}, {0x6001, 0x33}, {0x6002, 0x00}, {0x4FFE, 0x00}}},
+        MidwayCase{"the_transfer_aborted",
+                   [](BoardRig& rig, vpc::Snapshot&) { rig.Out8(port::kCommand, 0x22); },
+                   {{0x4FFE, 0x00}}},
+        MidwayCase{"a_read_of_the_data_port",
+                   [](BoardRig& rig, vpc::Snapshot&) { (void)rig.In16(port::kData); },
+                   {{0x4FFE, 0x33}, {0x5000, 0x44}}},
+        MidwayCase{"the_board_reset", [](BoardRig& rig, vpc::Snapshot&) { rig.Out8(0x1F, 0x00); },
+                   {{0x4FFE, 0x00}}},
+        // Back to before the first word: the next two land at 4FFAh.
+        MidwayCase{"the_state_restored",
+                   [](BoardRig& rig, vpc::Snapshot& s) { rig.board().RestoreFrom(s); },
+                   {{0x4FFA, 0x33}, {0x4FFC, 0x44}, {0x4FFE, 0x00}}}),
+    [](const ::testing::TestParamInfo<MidwayCase>& param) {
+      return std::string(param.param.name);
+    });
+
 TEST(RemoteDma, AddressWrapsFromPstopToPstart) {
   BoardRig rig;
   InitAdapter(rig);

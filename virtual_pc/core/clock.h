@@ -35,7 +35,14 @@ class Clock {
       now_ = time;
     }
   }
-  void Advance(Nanoseconds delta) { AdvanceTo(now_ + delta); }
+  void Advance(Nanoseconds delta) {
+    const Nanoseconds time = now_ + delta;
+    if (time < nextEvent_) {
+      now_ = time;
+    } else {
+      RunEventsTo(time);
+    }
+  }
   // Sets the time without running events (restoring a machine snapshot).
   void Reset(Nanoseconds time) { now_ = time; }
 

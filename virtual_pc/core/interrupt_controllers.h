@@ -75,9 +75,13 @@ class InterruptControllers : public IrqLines, public SnapshotPart {
   // access: mostly nothing is requested, or the requests are the ones found
   // undeliverable when last asked, with nothing changed since.
   std::optional<uint8_t> AcknowledgeNext() {
-    if ((master_.Irr() | slave_.Irr()) == 0) return std::nullopt;
-    if (master_.Changes() + slave_.Changes() == undeliverableAt_) return std::nullopt;
+    if (!MayDeliver()) return std::nullopt;
     return AcknowledgeRequest();
+  }
+  // False when AcknowledgeNext would certainly find nothing.
+  bool MayDeliver() const {
+    return (master_.Irr() | slave_.Irr()) != 0 &&
+           master_.Changes() + slave_.Changes() != undeliverableAt_;
   }
   bool HasDeliverable();
 

@@ -36,16 +36,19 @@ class BufferMemory {
     if (address >= kRamStart && address < kRamStart + kRamSize) ram_[address - kRamStart] = value;
   }
 
-  // The packet RAM of `count` bytes from `address` on, for moving them at
-  // once: null where they are not all in the RAM, or (to read) where the
-  // faulty bit lies among them, so that each byte goes through Read/Write.
-  const uint8_t* RamToRead(uint16_t address, unsigned count) const {
-    if (fault_ && static_cast<uint16_t>(fault_->address - address) < count) return nullptr;
-    return InRam(address, count) ? &ram_[address - kRamStart] : nullptr;
+  // How many bytes from `address` on lie in the packet RAM, up to the
+  // faulty bit when `reading`: the bytes a transfer may move through
+  // RamAt without Read or Write.
+  unsigned RamRun(uint16_t address, bool reading) const {
+    if (address < kRamStart || address >= kRamStart + kRamSize) return 0;
+    unsigned run = kRamStart + kRamSize - address;
+    if (reading && fault_ && fault_->address >= address &&
+        static_cast<unsigned>(fault_->address - address) < run) {
+      run = fault_->address - address;
+    }
+    return run;
   }
-  uint8_t* RamToWrite(uint16_t address, unsigned count) {
-    return InRam(address, count) ? &ram_[address - kRamStart] : nullptr;
-  }
+  uint8_t* RamAt(uint16_t address) { return &ram_[address - kRamStart]; }
 
   // Loads the PROM with the station address, each byte twice so that a
   // word-wide read gives it in either byte lane.
@@ -63,10 +66,6 @@ class BufferMemory {
   const std::array<uint8_t, kRamSize>& Ram() const { return ram_; }
 
  private:
-  static bool InRam(uint16_t address, unsigned count) {
-    return address >= kRamStart && address + count <= kRamStart + kRamSize;
-  }
-
   std::optional<RamBitFault> fault_;
   std::array<uint8_t, kPromSize> prom_{};
   std::array<uint8_t, kRamSize> ram_{};

@@ -57,13 +57,11 @@ class Board : public vpc::IoDevice, public LanBoard {
   }
   ~Board() override { context_.ioBus.Unmap(this); }
 
+  // The data port apart: a buffer is filled or checked through it in
+  // thousands of accesses, each worth keeping short.
   uint32_t Read(uint16_t offset, unsigned width) override {
     if (offset == kDataPort) return nic_.ReadData(width);
-    uint32_t value = 0;
-    for (unsigned lane = 0; lane < width; ++lane) {
-      value |= static_cast<uint32_t>(ReadByte(static_cast<uint16_t>(offset + lane))) << (8 * lane);
-    }
-    return value;
+    return ReadBytes(offset, width);
   }
 
   void Write(uint16_t offset, uint32_t value, unsigned width) override {
@@ -71,9 +69,7 @@ class Board : public vpc::IoDevice, public LanBoard {
       nic_.WriteData(value, width);
       return;
     }
-    for (unsigned lane = 0; lane < width; ++lane) {
-      WriteByte(static_cast<uint16_t>(offset + lane), static_cast<uint8_t>(value >> (8 * lane)));
-    }
+    WriteBytes(offset, value, width);
   }
 
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
@@ -112,6 +108,20 @@ class Board : public vpc::IoDevice, public LanBoard {
   }
 
  private:
+  [[gnu::noinline]] uint32_t ReadBytes(uint16_t offset, unsigned width) {
+    uint32_t value = 0;
+    for (unsigned lane = 0; lane < width; ++lane) {
+      value |= static_cast<uint32_t>(ReadByte(static_cast<uint16_t>(offset + lane))) << (8 * lane);
+    }
+    return value;
+  }
+
+  [[gnu::noinline]] void WriteBytes(uint16_t offset, uint32_t value, unsigned width) {
+    for (unsigned lane = 0; lane < width; ++lane) {
+      WriteByte(static_cast<uint16_t>(offset + lane), static_cast<uint8_t>(value >> (8 * lane)));
+    }
+  }
+
   uint8_t ReadByte(uint16_t port) {
     if (port < kDataPort) return nic_.ReadRegister(static_cast<uint8_t>(port));
     if (port == kDataPort) return static_cast<uint8_t>(nic_.ReadData(1));

@@ -46,6 +46,7 @@ uint8_t Nic::ReadRegister(uint8_t offset) {
 }
 
 void Nic::WriteRegister(uint8_t offset, uint8_t value) {
+  DropRun();
   if (offset == 0) {
     WriteCommand(value);
   } else {
@@ -99,6 +100,7 @@ void Nic::Stop() {
 void Nic::RaiseReset() { regs_.isr |= isr::kReset; }
 
 void Nic::StartReset() {
+  DropRun();
   if (transmitting_) {
     w_.clock.Cancel(transmitEvent_);
     transmitting_ = false;
@@ -216,6 +218,11 @@ void Nic::WritePage2(uint8_t offset, uint8_t value) {
 void Nic::DriveInterruptLine() {
   lineHigh_ = InterruptRequested();
   if (w_.interruptLine) w_.interruptLine(lineHigh_);
+}
+
+uint32_t Nic::DriveInterruptLineAndGive(uint32_t value) {
+  DriveInterruptLine();
+  return value;
 }
 
 }  // namespace lan_board

@@ -52,52 +52,42 @@ bool Nic::StoreRemoteByte(uint8_t byte) {
   return true;
 }
 
-// An access that neither ends the count nor wraps at PSTOP, all of it in
-// the RAM, moves its bytes at once; the rest go byte by byte.
-bool Nic::RemoteRunsOn(RemoteMode mode, unsigned bytes) const {
-  if (regs_.remoteMode != mode || regs_.remoteCount <= bytes) return false;
-  const uint16_t stop = static_cast<uint16_t>(regs_.pstop << 8);
-  return static_cast<uint16_t>(stop - regs_.remoteAddress - 1) >= bytes - 1;
+unsigned Nic::FindRun() {
+  run_ = {};
+  if (regs_.remoteCount == 0) return 0;
+  const uint16_t address = regs_.remoteAddress;
+  // The last byte of the count, and the byte before PSTOP (whose next
+  // address wraps), are left to the byte-by-byte rules.
+  unsigned left = regs_.remoteCount - 1u;
+  const uint16_t toStop = static_cast<uint16_t>((regs_.pstop << 8) - address);
+  if (toStop != 0 && toStop - 1u < left) left = toStop - 1u;
+  const unsigned inRam = w_.memory.RamRun(address, regs_.remoteMode == RemoteMode::kRead);
+  if (inRam < left) left = inRam;
+  if (left == 0) return 0;
+  run_ = {w_.memory.RamAt(address), static_cast<uint16_t>(left),
+          static_cast<uint16_t>(address + regs_.remoteCount)};
+  return left;
 }
 
-void Nic::SkipRemote(unsigned bytes) {
-  const uint16_t next = static_cast<uint16_t>(regs_.remoteAddress + bytes);
-  regs_.remoteAddress =
-      next == static_cast<uint16_t>(regs_.pstop << 8) ? static_cast<uint16_t>(regs_.pstart << 8) : next;
-  regs_.remoteCount = static_cast<uint16_t>(regs_.remoteCount - bytes);
-}
-
-namespace {
-
-// The two bytes of a word-wide transfer as the host sees them.
-uint32_t Word(const uint8_t* at, bool bigEndian) {
-  return bigEndian ? static_cast<uint32_t>(at[0] << 8 | at[1])
-                   : static_cast<uint32_t>(at[1] << 8 | at[0]);
-}
-
-void PutWord(uint8_t* at, uint32_t word, bool bigEndian) {
-  at[bigEndian ? 1 : 0] = static_cast<uint8_t>(word);
-  at[bigEndian ? 0 : 1] = static_cast<uint8_t>(word >> 8);
-}
-
-}  // namespace
-
-// In byte-wide mode every access moves one byte in the low lane. In
-// word-wide mode an access moves as many bytes as it is wide; byte-order
-// select puts the byte at the lower address into the high half of each word.
-uint32_t Nic::ReadData(unsigned width) {
+uint32_t Nic::ReadOutsideRun(unsigned width) {
   const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
-  if (RemoteRunsOn(RemoteMode::kRead, bytes)) {
-    if (const uint8_t* at = w_.memory.RamToRead(regs_.remoteAddress, bytes)) {
-      const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
-      const uint32_t value = bytes == 1   ? at[0]
-                             : bytes == 2 ? Word(at, bigEndian)
-                                          : Word(at, bigEndian) | Word(at + 2, bigEndian) << 16;
-      SkipRemote(bytes);
-      UpdateInterruptLine();
-      return value;
-    }
+  if (regs_.remoteMode == RemoteMode::kRead && FindRun() >= bytes) return ReadData(width);
+  return ReadDataByBytes(width);
+}
+
+void Nic::WriteOutsideRun(uint32_t value, unsigned width) {
+  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+  if (regs_.remoteMode == RemoteMode::kWrite && FindRun() >= bytes) {
+    WriteData(value, width);
+  } else {
+    WriteDataByBytes(value, width);
   }
+}
+
+// The data port byte by byte: where an access ends the count, wraps at
+// PSTOP, leaves the RAM or covers the faulty bit (and when no transfer runs).
+uint32_t Nic::ReadDataByBytes(unsigned width) {
+  DropRun();
   uint32_t value = 0;
   if (!(regs_.dcr & dcr::kWordWide)) {
     uint8_t b;
@@ -123,22 +113,8 @@ uint32_t Nic::ReadData(unsigned width) {
   return value;
 }
 
-void Nic::WriteData(uint32_t value, unsigned width) {
-  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
-  if (RemoteRunsOn(RemoteMode::kWrite, bytes)) {
-    if (uint8_t* at = w_.memory.RamToWrite(regs_.remoteAddress, bytes)) {
-      const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
-      if (bytes == 1) {
-        at[0] = static_cast<uint8_t>(value);
-      } else {
-        PutWord(at, value, bigEndian);
-        if (bytes == 4) PutWord(at + 2, value >> 16, bigEndian);
-      }
-      SkipRemote(bytes);
-      UpdateInterruptLine();
-      return;
-    }
-  }
+void Nic::WriteDataByBytes(uint32_t value, unsigned width) {
+  DropRun();
   if (!(regs_.dcr & dcr::kWordWide) || width == 1) {
     StoreRemoteByte(static_cast<uint8_t>(value));
   } else {

@@ -90,6 +90,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
     *id = 0;
   }
   regs_ = g;
+  DropRun();
   framesOnWire_ = framesOnWire;
   resetting_ = resetting;
   transmitting_ = transmitting;

@@ -150,7 +150,9 @@ class MachineImpl : public Machine {
   }
   Nanoseconds NextTickTime() override { return (clock_.Now() / kTickPeriod + 1) * kTickPeriod; }
 
-  void DeliverInterrupts() override {
+  void DeliverInterrupts() override { TakeInterrupts(); }
+
+  [[gnu::noinline]] void TakeInterrupts() {
     while (interruptsEnabled_) {
       const std::optional<uint8_t> vector = pics_.AcknowledgeNext();
       if (!vector) return;
@@ -215,28 +217,42 @@ class MachineImpl : public Machine {
  private:
   // ---- the processor's side: ports, waits, interrupts ----
 
+  // A port access is the program's most frequent step: what it nearly
+  // always does stays here, the rest (pacing the host, the keyboard port,
+  // taking an interrupt) is called out of it.
   void BeforePortAccess() {
     idle_ = false;
     alternations_ = 0;
     clock_.Advance(kPortAccessTime);
-    if (++portAccesses_ % kWirePacing == 0 && driver_ != nullptr &&
-        (portAccesses_ % kPortPacing == 0 || WireLive())) {
+    if (++portAccesses_ % kWirePacing == 0) PacePortAccesses();
+  }
+
+  [[gnu::noinline]] void PacePortAccesses() {
+    if (driver_ != nullptr && (portAccesses_ % kPortPacing == 0 || WireLive())) {
       driver_->AtPortPacing();
     }
+  }
+
+  void AfterPortAccess() {
+    if (interruptsEnabled_ && pics_.MayDeliver()) TakeInterrupts();
   }
 
   uint32_t PortRead(uint16_t port, unsigned width) {
     BeforePortAccess();
     const uint32_t value = ioBus_.Read(port, width);
-    if (port == 0x60 && kbc_.Idle()) lastKeyTaken_ = clock_.Now();
-    DeliverInterrupts();
+    if (port == 0x60) NoteKeyboardRead();
+    AfterPortAccess();
     return value;
+  }
+
+  [[gnu::noinline]] void NoteKeyboardRead() {
+    if (kbc_.Idle()) lastKeyTaken_ = clock_.Now();
   }
 
   void PortWrite(uint16_t port, uint32_t value, unsigned width) {
     BeforePortAccess();
     ioBus_.Write(port, value, width);
-    DeliverInterrupts();
+    AfterPortAccess();
   }
 
   void Wait(WaitKind kind) {
