@@ -17,6 +17,14 @@ void StartRemote(BoardRig& rig, uint8_t command, uint16_t address, uint16_t coun
   rig.Out8(port::kCommand, command);
 }
 
+// A word-wide transfer in the ring PSTART 46h - PSTOP 80h.
+void StartInTheRing(BoardRig& rig, uint8_t command, uint16_t address, uint16_t count) {
+  rig.Out8(port::kPstart, 0x46);
+  rig.Out8(port::kPstop, 0x80);
+  rig.Out8(port::kDcr, 0x49);
+  StartRemote(rig, command, address, count);
+}
+
 std::vector<uint8_t> ReadBytes(BoardRig& rig, uint16_t address, uint16_t count) {
   rig.Out8(port::kDcr, 0x48);  // byte-wide
   StartRemote(rig, 0x0A, address, count);
@@ -150,10 +158,7 @@ TEST_P(ChangeMidway, LaterWordsGoWhereTheRegistersNowSay) {
   const MidwayCase& c = GetParam();
   BoardRig rig;
   InitAdapter(rig);
-  rig.Out8(port::kPstart, 0x46);
-  rig.Out8(port::kPstop, 0x80);
-  rig.Out8(port::kDcr, 0x49);
-  StartRemote(rig, 0x12, 0x4FFA, 32);
+  StartInTheRing(rig, 0x12, 0x4FFA, 32);
   vpc::Snapshot snapshot;
   rig.board().SaveTo(snapshot);  // before any word
   rig.Out16(port::kData, 0x1111);
@@ -198,10 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RemoteDma, AddressWrapsFromPstopToPstart) {
   BoardRig rig;
   InitAdapter(rig);
-  rig.Out8(port::kPstart, 0x46);
-  rig.Out8(port::kPstop, 0x80);
-  rig.Out8(port::kDcr, 0x49);
-  StartRemote(rig, 0x12, 0x7FFE, 4);
+  StartInTheRing(rig, 0x12, 0x7FFE, 4);
   rig.Out16(port::kData, 0x2211);
   rig.Out16(port::kData, 0x4433);
   EXPECT_EQ(ReadBytes(rig, 0x7FFE, 2), (std::vector<uint8_t>{0x11, 0x22}));

@@ -177,9 +177,11 @@ struct ModelMapping {
   bool enabled;
 };
 
-uint32_t ModelRead(const std::vector<ModelMapping>& mappings, uint16_t port, unsigned width) {
-  const uint32_t allOnes = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-  uint32_t value = allOnes;
+// Calls `call(mapping, lane, offset, width)` for every device access the
+// lane rules make of an access of `width` bytes at `port`, in order.
+template <typename Call>
+void ForEachModelCall(const std::vector<ModelMapping>& mappings, uint16_t port, unsigned width,
+                      Call call) {
   auto decodes = [](const ModelMapping& m, uint16_t p) {
     return m.enabled && static_cast<uint16_t>(p - m.base) < m.size;
   };
@@ -187,32 +189,28 @@ uint32_t ModelRead(const std::vector<ModelMapping>& mappings, uint16_t port, uns
     const uint16_t p = static_cast<uint16_t>(port + lane);
     for (const ModelMapping& m : mappings) {
       if (!decodes(m, p) || (lane > 0 && decodes(m, port))) continue;
-      const unsigned w = lane == 0 ? width : 1;
-      const uint32_t laneMask = w == 4 ? 0xFFFFFFFFu : (1u << (8 * w)) - 1;
-      const uint32_t answer = m.device->Read(static_cast<uint16_t>(p - m.base), w) & laneMask;
-      value &= (answer << (8 * lane)) | ~(laneMask << (8 * lane));
+      call(m, lane, static_cast<uint16_t>(p - m.base), lane == 0 ? width : 1);
     }
   }
-  return value & allOnes;
+}
+
+uint32_t ModelRead(const std::vector<ModelMapping>& mappings, uint16_t port, unsigned width) {
+  auto allOnes = [](unsigned w) { return w == 4 ? 0xFFFFFFFFu : (1u << (8 * w)) - 1; };
+  uint32_t value = allOnes(width);
+  ForEachModelCall(mappings, port, width,
+                   [&](const ModelMapping& m, unsigned lane, uint16_t offset, unsigned w) {
+                     const uint32_t answer = m.device->Read(offset, w) & allOnes(w);
+                     value &= (answer << (8 * lane)) | ~(allOnes(w) << (8 * lane));
+                   });
+  return value & allOnes(width);
 }
 
 void ModelWrite(const std::vector<ModelMapping>& mappings, uint16_t port, uint32_t value,
                 unsigned width) {
-  auto decodes = [](const ModelMapping& m, uint16_t p) {
-    return m.enabled && static_cast<uint16_t>(p - m.base) < m.size;
-  };
-  for (unsigned lane = 0; lane < width; ++lane) {
-    const uint16_t p = static_cast<uint16_t>(port + lane);
-    for (const ModelMapping& m : mappings) {
-      if (!decodes(m, p) || (lane > 0 && decodes(m, port))) continue;
-      const uint16_t offset = static_cast<uint16_t>(p - m.base);
-      if (lane == 0) {
-        m.device->Write(offset, value, width);
-      } else {
-        m.device->Write(offset, (value >> (8 * lane)) & 0xFF, 1);
-      }
-    }
-  }
+  ForEachModelCall(mappings, port, width,
+                   [&](const ModelMapping& m, unsigned lane, uint16_t offset, unsigned w) {
+                     m.device->Write(offset, lane == 0 ? value : (value >> (8 * lane)) & 0xFF, w);
+                   });
 }
 
 TEST(BusLanes, HoldThroughRandomMappingChanges) {
