@@ -61,6 +61,7 @@ class Board : public vpc::IoDevice, public LanBoard {
   // thousands of accesses, each worth keeping short.
   uint32_t Read(uint16_t offset, unsigned width) override {
     if (offset == kDataPort) return nic_.ReadData(width);
+    if (width == 1 && offset < kDataPort) return nic_.ReadRegister(static_cast<uint8_t>(offset));
     return ReadBytes(offset, width);
   }
 

@@ -146,7 +146,14 @@ class MachineImpl : public Machine {
              platform::InterruptVector{&BiosInterrupt, &biosVectors_[kKeyboardVector]});
   }
   uint32_t TickCount() override {
-    return static_cast<uint32_t>((tickStart_ + clock_.Now() / kTickPeriod) % kTicksPerDay);
+    // A waiting program reads the count over and over; it changes once a
+    // tick period.
+    const Nanoseconds now = clock_.Now();
+    if (now < tickFrom_ || now - tickFrom_ >= kTickPeriod) {
+      tickFrom_ = now / kTickPeriod * kTickPeriod;
+      tickCount_ = static_cast<uint32_t>((tickStart_ + now / kTickPeriod) % kTicksPerDay);
+    }
+    return tickCount_;
   }
   Nanoseconds NextTickTime() override { return (clock_.Now() / kTickPeriod + 1) * kTickPeriod; }
 
@@ -430,6 +437,10 @@ class MachineImpl : public Machine {
   std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
   Nanoseconds lastKeyTaken_ = 0;
   uint32_t tickStart_;
+  // The tick count from tickFrom_ on, for one tick period (none yet, or
+  // after the clock was set back).
+  Nanoseconds tickFrom_ = UINT64_MAX;
+  uint32_t tickCount_ = 0;
   bool onWire_ = false;
   bool idle_ = false;
   // Waits in a row each of another kind than the one before, with no port
