@@ -57,7 +57,7 @@ class Nic {
   // (nic_remote_dma.cpp).
   uint32_t ReadData(unsigned width) {
     const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
-    if (regs_.remoteMode != RemoteMode::kRead || run_.left < bytes) return ReadOutsideRun(width);
+    if (regs_.remoteMode != RemoteMode::kRead || run_.Left() < bytes) return ReadOutsideRun(width);
     const uint8_t* at = run_.at;
     const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
     const uint32_t value = bytes == 1   ? at[0]
@@ -69,7 +69,7 @@ class Nic {
   }
   void WriteData(uint32_t value, unsigned width) {
     const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
-    if (regs_.remoteMode != RemoteMode::kWrite || run_.left < bytes) {
+    if (regs_.remoteMode != RemoteMode::kWrite || run_.Left() < bytes) {
       WriteOutsideRun(value, width);
       return;
     }
@@ -135,7 +135,6 @@ class Nic {
   unsigned FindRun();
   void MoveRun(unsigned bytes) {
     run_.at += bytes;
-    run_.left = static_cast<uint16_t>(run_.left - bytes);
     const uint16_t address = static_cast<uint16_t>(regs_.remoteAddress + bytes);
     regs_.remoteAddress = address;
     regs_.remoteCount = static_cast<uint16_t>(run_.end - address);
@@ -186,14 +185,15 @@ class Nic {
   Wiring w_;
   NicRegisters regs_;
   // Where the running remote transfer may go on an access at a time without
-  // the byte-by-byte rules: `left` bytes of RAM from `at`, short of the end
-  // of the count, of PSTOP and (reading) of the faulty bit. Worked out at an
+  // the byte-by-byte rules: the RAM from `at` to `limit`, short of the end of
+  // the count, of PSTOP and (reading) of the faulty bit. Worked out at an
   // access that finds none; dropped whenever a register is written, the
   // board reset or restored, or a byte moves the slow way.
   struct RemoteRun {
     uint8_t* at = nullptr;
-    uint16_t left = 0;
+    uint8_t* limit = nullptr;
     uint16_t end = 0;  // the address where the count runs out (no wrap)
+    unsigned Left() const { return static_cast<unsigned>(limit - at); }
   };
   RemoteRun run_;
   bool lineHigh_ = false;

@@ -64,8 +64,8 @@ unsigned Nic::FindRun() {
   const unsigned inRam = w_.memory.RamRun(address, regs_.remoteMode == RemoteMode::kRead);
   if (inRam < left) left = inRam;
   if (left == 0) return 0;
-  run_ = {w_.memory.RamAt(address), static_cast<uint16_t>(left),
-          static_cast<uint16_t>(address + regs_.remoteCount)};
+  uint8_t* at = w_.memory.RamAt(address);
+  run_ = {at, at + left, static_cast<uint16_t>(address + regs_.remoteCount)};
   return left;
 }
 

@@ -228,8 +228,6 @@ class MachineImpl : public Machine {
   // always does stays here, the rest (pacing the host, the keyboard port,
   // taking an interrupt) is called out of it.
   void BeforePortAccess() {
-    idle_ = false;
-    alternations_ = 0;
     clock_.Advance(kPortAccessTime);
     if (++portAccesses_ % kWirePacing == 0) PacePortAccesses();
   }
@@ -245,15 +243,21 @@ class MachineImpl : public Machine {
   }
 
   uint32_t PortRead(uint16_t port, unsigned width) {
+    if (port == 0x60) return KeyboardPortRead(width);
     BeforePortAccess();
     const uint32_t value = ioBus_.Read(port, width);
-    if (port == 0x60) NoteKeyboardRead();
     AfterPortAccess();
     return value;
   }
 
-  [[gnu::noinline]] void NoteKeyboardRead() {
+  // The same, and the key counts as taken once the controller has no more
+  // codes to present.
+  [[gnu::noinline]] uint32_t KeyboardPortRead(unsigned width) {
+    BeforePortAccess();
+    const uint32_t value = ioBus_.Read(0x60, width);
     if (kbc_.Idle()) lastKeyTaken_ = clock_.Now();
+    AfterPortAccess();
+    return value;
   }
 
   void PortWrite(uint16_t port, uint32_t value, unsigned width) {
@@ -267,6 +271,11 @@ class MachineImpl : public Machine {
     // one. A program that checks the keyboard once between two tick waits
     // is still at work (it must not lose a tick there); one that keeps
     // alternating between waits is waiting too.
+    if (portAccesses_ != accessesAtLastWait_) {
+      accessesAtLastWait_ = portAccesses_;
+      idle_ = false;
+      alternations_ = 0;
+    }
     alternations_ = kind == lastWaitKind_ ? 0 : alternations_ + 1;
     const bool idle =
         idle_ && (kind == lastWaitKind_ || alternations_ > kAlternatingWaits);
@@ -449,6 +458,7 @@ class MachineImpl : public Machine {
   unsigned alternations_ = 0;
   WaitKind lastWaitKind_ = WaitKind::kKeyboardPoll;
   uint64_t portAccesses_ = 0;
+  uint64_t accessesAtLastWait_ = 0;
   std::string standardOutput_;
   uint64_t standardOutputBells_ = 0;
 
