@@ -94,6 +94,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
     *id = 0;
   }
   regs_ = g;
+  DropRun();
   framesOnWire_ = framesOnWire;
   transmissionsOnCable_ = transmissionsOnCable;
   abortThisTransmission_ = abortThis;

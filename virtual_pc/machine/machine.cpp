@@ -146,11 +146,20 @@ class MachineImpl : public Machine {
              platform::InterruptVector{&BiosInterrupt, &biosVectors_[kKeyboardVector]});
   }
   uint32_t TickCount() override {
-    return static_cast<uint32_t>((tickStart_ + clock_.Now() / kTickPeriod) % kTicksPerDay);
+    // A waiting program reads the count over and over; it changes once a
+    // tick period.
+    const Nanoseconds now = clock_.Now();
+    if (now < tickFrom_ || now - tickFrom_ >= kTickPeriod) {
+      tickFrom_ = now / kTickPeriod * kTickPeriod;
+      tickCount_ = static_cast<uint32_t>((tickStart_ + now / kTickPeriod) % kTicksPerDay);
+    }
+    return tickCount_;
   }
   Nanoseconds NextTickTime() override { return (clock_.Now() / kTickPeriod + 1) * kTickPeriod; }
 
-  void DeliverInterrupts() override {
+  void DeliverInterrupts() override { TakeInterrupts(); }
+
+  [[gnu::noinline]] void TakeInterrupts() {
     while (interruptsEnabled_) {
       const std::optional<uint8_t> vector = pics_.AcknowledgeNext();
       if (!vector) return;
@@ -215,28 +224,46 @@ class MachineImpl : public Machine {
  private:
   // ---- the processor's side: ports, waits, interrupts ----
 
+  // A port access is the program's most frequent step: what it nearly
+  // always does stays here, the rest (pacing the host, the keyboard port,
+  // taking an interrupt) is called out of it.
   void BeforePortAccess() {
-    idle_ = false;
-    alternations_ = 0;
     clock_.Advance(kPortAccessTime);
-    if (++portAccesses_ % kWirePacing == 0 && driver_ != nullptr &&
-        (portAccesses_ % kPortPacing == 0 || WireLive())) {
+    if (++portAccesses_ % kWirePacing == 0) PacePortAccesses();
+  }
+
+  [[gnu::noinline]] void PacePortAccesses() {
+    if (driver_ != nullptr && (portAccesses_ % kPortPacing == 0 || WireLive())) {
       driver_->AtPortPacing();
     }
   }
 
+  void AfterPortAccess() {
+    if (interruptsEnabled_ && pics_.MayDeliver()) TakeInterrupts();
+  }
+
   uint32_t PortRead(uint16_t port, unsigned width) {
+    if (port == 0x60) return KeyboardPortRead(width);
     BeforePortAccess();
     const uint32_t value = ioBus_.Read(port, width);
-    if (port == 0x60 && kbc_.Idle()) lastKeyTaken_ = clock_.Now();
-    DeliverInterrupts();
+    AfterPortAccess();
+    return value;
+  }
+
+  // The same, and the key counts as taken once the controller has no more
+  // codes to present.
+  [[gnu::noinline]] uint32_t KeyboardPortRead(unsigned width) {
+    BeforePortAccess();
+    const uint32_t value = ioBus_.Read(0x60, width);
+    if (kbc_.Idle()) lastKeyTaken_ = clock_.Now();
+    AfterPortAccess();
     return value;
   }
 
   void PortWrite(uint16_t port, uint32_t value, unsigned width) {
     BeforePortAccess();
     ioBus_.Write(port, value, width);
-    DeliverInterrupts();
+    AfterPortAccess();
   }
 
   void Wait(WaitKind kind) {
@@ -244,6 +271,11 @@ class MachineImpl : public Machine {
     // one. A program that checks the keyboard once between two tick waits
     // is still at work (it must not lose a tick there); one that keeps
     // alternating between waits is waiting too.
+    if (portAccesses_ != accessesAtLastWait_) {
+      accessesAtLastWait_ = portAccesses_;
+      idle_ = false;
+      alternations_ = 0;
+    }
     alternations_ = kind == lastWaitKind_ ? 0 : alternations_ + 1;
     const bool idle =
         idle_ && (kind == lastWaitKind_ || alternations_ > kAlternatingWaits);
@@ -414,6 +446,10 @@ class MachineImpl : public Machine {
   std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
   Nanoseconds lastKeyTaken_ = 0;
   uint32_t tickStart_;
+  // The tick count from tickFrom_ on, for one tick period (none yet, or
+  // after the clock was set back).
+  Nanoseconds tickFrom_ = UINT64_MAX;
+  uint32_t tickCount_ = 0;
   bool onWire_ = false;
   bool idle_ = false;
   // Waits in a row each of another kind than the one before, with no port
@@ -422,6 +458,7 @@ class MachineImpl : public Machine {
   unsigned alternations_ = 0;
   WaitKind lastWaitKind_ = WaitKind::kKeyboardPoll;
   uint64_t portAccesses_ = 0;
+  uint64_t accessesAtLastWait_ = 0;
   std::string standardOutput_;
   uint64_t standardOutputBells_ = 0;
 
