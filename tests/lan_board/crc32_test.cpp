@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "virtual_pc/lan_board/crc32.h"
 
 namespace {
@@ -42,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CrcCase{"", 0x00000000, 0xFFFFFFFF}, CrcCase{"a", 0xE8B7BE43, 0xC54AAE31},
                       CrcCase{"123456789", 0xCBF43926, 0xD202D277},
                       CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339,
-                              0x4639F7F7}));
+                              0x4639F7F7}),
+    [](const auto& p) {
+      // A name made of digits alone reads as a case's index.
+      return testing_support::CaseName(p.param.data) + "_" + std::to_string(std::strlen(p.param.data)) +
+             "Bytes";
+    });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "virtual_pc/core/clock.h"
 
 namespace {
@@ -79,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"one scheduled by another, in small steps", ChainedEvents, 3,
                                 "a@10 b@15 d@40"},
                       EventCase{"cancelled and scheduled from an event", CancelledFromAnEvent, 7,
-                                "a@10 c@60"}));
+                                "a@10 c@60"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.what); });
 
 }  // namespace

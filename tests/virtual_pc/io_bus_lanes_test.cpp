@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "virtual_pc/core/io_bus.h"
 
 namespace {
@@ -166,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bus.Map(&d.b, 0x0FE, 2);
                    bus.Unmap(&d.a);
                  },
-                 0x0FE, 4, "B.r0/4", 0x0F0F0F0F, "B.w0/4=87654321"}));
+                 0x0FE, 4, "B.r0/4", 0x0F0F0F0F, "B.w0/4=87654321"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.what); });
 
 // The lane rules written out plainly, as a model to hold the bus against
 // through a long run of random mapping changes and accesses.
