@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/bar_menu.h"
-#include "installer/edit_field.h"
-#include "installer/guide_viewer.h"
-#include "installer/keys.h"
-#include "installer/target_query.h"
-#include "installer/warning_box.h"
+#include "installer/guide/guide_viewer.h"
+#include "installer/install/target_query.h"
+#include "installer/ui/bar_menu.h"
+#include "installer/ui/edit_field.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/warning_box.h"
 #include "tests/support/case_names.h"
 
 namespace parvoset {

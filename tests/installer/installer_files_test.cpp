@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/command_line.h"
-#include "installer/file_copy.h"
-#include "installer/line_list.h"
-#include "installer/screen_toolkit.h"
-#include "installer/startup_files.h"
+#include "installer/dos/command_line.h"
+#include "installer/install/file_copy.h"
+#include "installer/install/startup_files.h"
+#include "installer/ui/line_list.h"
+#include "installer/ui/screen_toolkit.h"
 #include "tests/installer/in_process_machine.h"
 #include "tests/support/case_names.h"
 

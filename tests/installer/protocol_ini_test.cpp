@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "installer/protocol_ini.h"
+#include "installer/install/protocol_ini.h"
 #include "tests/support/case_names.h"
 
 namespace parvoset {

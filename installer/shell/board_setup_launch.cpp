@@ -1,6 +1,6 @@
 // Topic 1: Parvolin, started in its installer mode, on the same machine.
-#include "installer/command_line.h"
-#include "installer/topics.h"
+#include "installer/dos/command_line.h"
+#include "installer/shell/topics.h"
 
 namespace parvoset {
 

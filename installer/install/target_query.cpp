@@ -1,10 +1,10 @@
-#include "installer/target_query.h"
+#include "installer/install/target_query.h"
 
 #include <cstring>
 
-#include "installer/edit_field.h"
-#include "installer/keys.h"
-#include "installer/screen_toolkit.h"
+#include "installer/ui/edit_field.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/screen_toolkit.h"
 #include "platform/platform.h"
 
 namespace parvoset {

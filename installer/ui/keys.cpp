@@ -1,4 +1,4 @@
-#include "installer/keys.h"
+#include "installer/ui/keys.h"
 
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "installer/protocol_ini.h"
+#include "installer/install/protocol_ini.h"
 
 #include <cctype>
 #include <cstring>

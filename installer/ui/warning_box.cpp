@@ -1,9 +1,9 @@
-#include "installer/warning_box.h"
+#include "installer/ui/warning_box.h"
 
 #include <cstring>
 
-#include "installer/keys.h"
-#include "installer/screen_toolkit.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 namespace {

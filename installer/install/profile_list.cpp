@@ -1,8 +1,8 @@
 // Topic 2: the list of network environments from install.doc.
-#include "installer/install_profile.h"
-#include "installer/line_list_screen.h"
-#include "installer/screen_toolkit.h"
-#include "installer/topics.h"
+#include "installer/install/install_profile.h"
+#include "installer/shell/topics.h"
+#include "installer/ui/line_list_screen.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 namespace {

@@ -1,12 +1,12 @@
-#include "installer/file_copy.h"
+#include "installer/install/file_copy.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "installer/dos_path.h"
-#include "installer/warning_box.h"
+#include "installer/dos/dos_path.h"
+#include "installer/ui/warning_box.h"
 #include "platform/platform.h"
 
 namespace parvoset {

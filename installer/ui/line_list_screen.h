@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "installer/line_list.h"
+#include "installer/ui/line_list.h"
 
 namespace parvoset {
 

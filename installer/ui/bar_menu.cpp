@@ -1,7 +1,7 @@
-#include "installer/bar_menu.h"
+#include "installer/ui/bar_menu.h"
 
-#include "installer/keys.h"
-#include "installer/screen_toolkit.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 namespace {

@@ -1,7 +1,7 @@
 // The one-line insert-mode editor of the target directory.
 #pragma once
 
-#include "installer/keys.h"
+#include "installer/ui/keys.h"
 
 namespace parvoset {
 

@@ -1,4 +1,4 @@
-#include "installer/line_list.h"
+#include "installer/ui/line_list.h"
 
 #include <cstring>
 #include <new>

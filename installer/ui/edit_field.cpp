@@ -1,6 +1,6 @@
-#include "installer/edit_field.h"
+#include "installer/ui/edit_field.h"
 
-#include "installer/screen_toolkit.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 namespace {

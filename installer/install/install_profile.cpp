@@ -1,16 +1,16 @@
-#include "installer/install_profile.h"
+#include "installer/install/install_profile.h"
 
 #include <cctype>
 #include <cstdint>
 #include <string>
 
-#include "installer/dos_path.h"
-#include "installer/environment_table.h"
-#include "installer/file_copy.h"
-#include "installer/keys.h"
-#include "installer/startup_files.h"
-#include "installer/target_query.h"
-#include "installer/warning_box.h"
+#include "installer/dos/dos_path.h"
+#include "installer/install/environment_table.h"
+#include "installer/install/file_copy.h"
+#include "installer/install/startup_files.h"
+#include "installer/install/target_query.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/warning_box.h"
 #include "platform/platform.h"
 
 namespace parvoset {

@@ -1,4 +1,4 @@
-#include "installer/dos_path.h"
+#include "installer/dos/dos_path.h"
 
 #include <cctype>
 #include <vector>

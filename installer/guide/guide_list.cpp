@@ -1,7 +1,7 @@
 // Topic 3: the installation guides named in mainmenu.txt.
-#include "installer/guide_viewer.h"
-#include "installer/line_list_screen.h"
-#include "installer/topics.h"
+#include "installer/guide/guide_viewer.h"
+#include "installer/shell/topics.h"
+#include "installer/ui/line_list_screen.h"
 
 namespace parvoset {
 namespace {

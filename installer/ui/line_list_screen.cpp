@@ -1,8 +1,8 @@
-#include "installer/line_list_screen.h"
+#include "installer/ui/line_list_screen.h"
 
-#include "installer/list_browser.h"
-#include "installer/screen_toolkit.h"
-#include "installer/warning_box.h"
+#include "installer/ui/list_browser.h"
+#include "installer/ui/screen_toolkit.h"
+#include "installer/ui/warning_box.h"
 
 namespace parvoset {
 namespace {

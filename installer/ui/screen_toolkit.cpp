@@ -1,4 +1,4 @@
-#include "installer/screen_toolkit.h"
+#include "installer/ui/screen_toolkit.h"
 
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
-#include "installer/main_screen.h"
+#include "installer/shell/main_screen.h"
 
 #include <cstddef>
 
-#include "installer/bar_menu.h"
-#include "installer/screen_toolkit.h"
-#include "installer/topics.h"
+#include "installer/shell/topics.h"
+#include "installer/ui/bar_menu.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 namespace {

@@ -1,7 +1,7 @@
-#include "installer/list_browser.h"
+#include "installer/ui/list_browser.h"
 
-#include "installer/keys.h"
-#include "installer/screen_toolkit.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/screen_toolkit.h"
 
 namespace parvoset {
 

@@ -1,4 +1,4 @@
-#include "installer/environment_table.h"
+#include "installer/install/environment_table.h"
 
 namespace parvoset {
 namespace {

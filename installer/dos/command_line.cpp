@@ -1,9 +1,9 @@
-#include "installer/command_line.h"
+#include "installer/dos/command_line.h"
 
 #include <cstring>
 #include <string>
 
-#include "installer/dos_path.h"
+#include "installer/dos/dos_path.h"
 #include "platform/platform.h"
 
 namespace parvoset {

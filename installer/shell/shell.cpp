@@ -1,8 +1,8 @@
 // Parvoset's entry: the menu program of the driver disk. It takes no
 // arguments.
-#include "installer/main_screen.h"
-#include "installer/program_entry.h"
-#include "installer/screen_toolkit.h"
+#include "installer/shell/main_screen.h"
+#include "installer/shell/program_entry.h"
+#include "installer/ui/screen_toolkit.h"
 
 int ParvosetMain(int, char**) {
   using namespace parvoset;

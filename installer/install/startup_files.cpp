@@ -1,11 +1,11 @@
-#include "installer/startup_files.h"
+#include "installer/install/startup_files.h"
 
 #include <string>
 
-#include "installer/dos_path.h"
-#include "installer/file_copy.h"
-#include "installer/protocol_ini.h"
-#include "installer/warning_box.h"
+#include "installer/dos/dos_path.h"
+#include "installer/install/file_copy.h"
+#include "installer/install/protocol_ini.h"
+#include "installer/ui/warning_box.h"
 #include "platform/dos_stream.h"
 #include "platform/platform.h"
 

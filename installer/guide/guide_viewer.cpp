@@ -1,14 +1,14 @@
-#include "installer/guide_viewer.h"
+#include "installer/guide/guide_viewer.h"
 
 #include <cstring>
 #include <string>
 
-#include "installer/command_line.h"
-#include "installer/line_list.h"
-#include "installer/line_list_screen.h"
-#include "installer/list_browser.h"
-#include "installer/screen_toolkit.h"
-#include "installer/warning_box.h"
+#include "installer/dos/command_line.h"
+#include "installer/ui/line_list.h"
+#include "installer/ui/line_list_screen.h"
+#include "installer/ui/list_browser.h"
+#include "installer/ui/screen_toolkit.h"
+#include "installer/ui/warning_box.h"
 
 namespace parvoset {
 namespace {
