@@ -1,6 +1,7 @@
 // A whole virtual PC built from a machine description: the platform services
 // both programs run on, and what tests reach inside it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,25 @@ enum class WaitKind {
   kKeyboardPoll,  // int 16h function 01h
   kKeyboardRead,  // int 16h function 00h or DOS 07h with the buffer empty
   kTickRead,      // int 1Ah function 00h
+};
+
+// How far the machine fell behind real time while a board of it was live on
+// a wire. The host's driver gives such a lag up rather than repaying it at
+// host speed, so a station that fell behind sends fewer frames; what its
+// partners missed meanwhile may then be the host's doing, not the cable's.
+struct PaceRecord {
+  // About what the receive ring holds of a partner's traffic: a lag below it
+  // costs no frame.
+  static constexpr Nanoseconds kRingWorth = 20 * kMillisecond;
+
+  Nanoseconds largestLag = 0;
+  Nanoseconds givenUp = 0;  // all the lags given up, added
+
+  void GaveUp(Nanoseconds lag) {
+    largestLag = std::max(largestLag, lag);
+    givenUp += lag;
+  }
+  bool FellBehind() const { return largestLag > kRingWorth; }
 };
 
 // Plugged in by the host: supplies keys and moves time (virtual or real).
@@ -108,6 +128,10 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+
+  // Kept by the driver, handed to a child program and back with the
+  // snapshot.
+  virtual PaceRecord& Pace() = 0;
 
   // Everything the program wrote to standard output, byte for byte.
   virtual const std::string& StandardOutput() = 0;
