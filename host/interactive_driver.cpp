@@ -30,11 +30,17 @@ void InteractiveDriver::FollowHostClock(bool waiting) {
   vpc::Clock& clock = machine_.GetClock();
   if (machine_.WireLive()) {
     // On a shared wire the other stations live in host time (see
-    // WirePace); a waiting program catches up the lead at most.
+    // WirePace); a waiting program catches up the lead at most. What the
+    // clock lagged before the board went live was no lag on the wire.
+    if (!paced_) {
+      paced_ = true;
+      pace_.Anchor();
+    }
     const vpc::Nanoseconds host = pace_.Keep();
     if (waiting && host > clock.Now()) clock.AdvanceTo(host);
     return;
   }
+  paced_ = false;
   const vpc::Nanoseconds host = pace_.HostNow();
   const vpc::Nanoseconds now = clock.Now();
   if (host > now) {
@@ -57,8 +63,16 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   TakeTerminal();
   PcKey keys[32];
   bool powerOff = false;
+  const HostClock::time_point before = HostClock::now();
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
   lastInput_ = HostClock::now();
+  if (count > 0 && paced_ && machine_.WireLive()) {
+    // The key arrives now; the time the terminal waited beyond the asked
+    // timeout for the rest of a possible key sequence (about 25 ms after a
+    // lone Esc) is the front end's, not a host that fell behind.
+    const auto waited = lastInput_ - before - std::chrono::milliseconds(timeoutMs);
+    if (waited > std::chrono::milliseconds(1)) pace_.Skip(waited);
+  }
   // The keys arrive now, not when the wait for them began.
   if (count > 0 || powerOff) FollowHostClock(timeoutMs > 0);
   for (int i = 0; i < count; ++i) {

@@ -50,6 +50,7 @@ class InteractiveDriver : public vpc::MachineDriver {
   Terminal& terminal_;
   KeyRecorder* recorder_;
   WirePace pace_;  // virtual time against the host's
+  bool paced_ = false;  // the wire was live at the last look
   HostClock::time_point lastPresent_{};
   uint64_t bellsSounded_ = 0;
   HostClock::time_point lastInput_{};

@@ -42,6 +42,10 @@ class WirePace {
   // waited out. Gives the host's time afterwards.
   vpc::Nanoseconds Keep();
   void Sleep(vpc::Nanoseconds span) { host_.Sleep(std::chrono::nanoseconds(span)); }
+  // Host time the driver itself spent on something else (the terminal
+  // telling a lone Esc from the start of a key sequence): given up without
+  // counting as a lag of the host.
+  void Skip(std::chrono::nanoseconds span) { origin_ += span; }
 
  private:
   vpc::Machine& machine_;
