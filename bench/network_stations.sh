@@ -102,6 +102,7 @@ pace_runs() {  # cores busy-loops-per-core
     rx=$(count_at "$work/i/screens" done 15); rxf=$(count_at "$work/i/screens" done 16)
     if [ "$txf" -eq 0 ] && [ "$rxf" -eq 0 ] && [ "$tx" -eq "$rx" ]; then clean=$((clean + 1)); fi
     if grep -q "behind real time" "$work/i/stderr" "$work/r/stderr"; then behind=$((behind + 1)); fi
+    [ -z "${PARVO_BENCH_VERBOSE:-}" ] || grep -H "" "$work/i/stderr" "$work/r/stderr" >&2 || true
     rates+=("$(( ($(tx_ok "$work/i/screens" last) - $(tx_ok "$work/i/screens" first)) / seconds ))")
     rm -rf "$work/i" "$work/r"
   done
@@ -114,8 +115,8 @@ pace_runs() {  # cores busy-loops-per-core
 
 pin=""
 if [ "$mode" = pace ]; then
-  for load in 0 3; do
-    for cores in 1 2 6; do pace_runs "$cores" "$load"; done
+  for load in ${PARVO_BENCH_LOADS:-0 3}; do
+    for cores in ${PARVO_BENCH_CORES:-1 2 6}; do pace_runs "$cores" "$load"; done
   done
   exit 0
 fi

@@ -34,7 +34,7 @@ void InteractiveDriver::FollowHostClock(bool waiting) {
     // clock lagged before the board went live was no lag on the wire.
     if (!paced_) {
       paced_ = true;
-      pace_.Anchor();
+      pace_.Start();
     }
     const vpc::Nanoseconds host = pace_.Keep();
     if (waiting && host > clock.Now()) clock.AdvanceTo(host);

@@ -70,7 +70,7 @@ vpc::Nanoseconds ScriptedDriver::KeepPace() {
     // The wire has just come alive: from here on virtual time follows the
     // host's, starting where it stands.
     paced_ = true;
-    pace_.Anchor();
+    pace_.Start();
   }
   return pace_.Keep();
 }

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "host/short_slices.h"
+
 namespace host {
 namespace {
 
@@ -24,6 +26,11 @@ void WirePace::Anchor() {
   origin_ = host_.Now() - std::chrono::nanoseconds(machine_.GetClock().Now());
 }
 
+void WirePace::Start() {
+  AskForShortSlices();
+  Anchor();
+}
+
 vpc::Nanoseconds WirePace::HostNow() {
   const int64_t elapsed = (host_.Now() - origin_).count();
   return elapsed > 0 ? static_cast<vpc::Nanoseconds>(elapsed) : 0;
@@ -35,7 +42,7 @@ vpc::Nanoseconds WirePace::Keep() {
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
-    machine_.Pace().GaveUp(host - now);
+    machine_.Pace().GaveUp(host - now, now);
     origin_ += std::chrono::nanoseconds(host - now);
     return now;
   }

@@ -35,6 +35,9 @@ class WirePace {
 
   // From here on virtual time now is host time now.
   void Anchor();
+  // The wire has come alive: Anchor, and the process asks the scheduler to
+  // let it in soon after its sleeps (see AskForShortSlices).
+  void Start();
   // The host's time on the machine's scale.
   vpc::Nanoseconds HostNow();
   // For a machine live on a wire: a lag of more than the lead is given up

@@ -146,6 +146,8 @@ struct CableSpeedCase {
   vpc::Nanoseconds apart;   // between two frames' arrivals in the ring
 };
 
+void PrintTo(const CableSpeedCase& c, std::ostream* os) { *os << c.name; }
+
 class CableSpeed : public TwoStations, public ::testing::WithParamInterface<CableSpeedCase> {};
 
 TEST_P(CableSpeed, FramesThatWaitedInTheSegmentArriveOnePerFrameTime) {

@@ -192,6 +192,8 @@ class MachineImpl : public Machine {
     s["bios.lastkey"] = U64Bytes(lastKeyTaken_);
     s["pace.largest_lag"] = U64Bytes(pace_.largestLag);
     s["pace.given_up"] = U64Bytes(pace_.givenUp);
+    s["pace.behind"] = U64Bytes(pace_.behind);
+    s["pace.last_at"] = U64Bytes(pace_.lastAt);
     for (const auto& board : boards_) board->SaveTo(s);
     dos_->SaveTo(s);
     return s;
@@ -214,6 +216,8 @@ class MachineImpl : public Machine {
     if (auto it = s.find("bios.lastkey"); it != s.end()) lastKeyTaken_ = BytesU64(it->second);
     if (auto it = s.find("pace.largest_lag"); it != s.end()) pace_.largestLag = BytesU64(it->second);
     if (auto it = s.find("pace.given_up"); it != s.end()) pace_.givenUp = BytesU64(it->second);
+    if (auto it = s.find("pace.behind"); it != s.end()) pace_.behind = BytesU64(it->second);
+    if (auto it = s.find("pace.last_at"); it != s.end()) pace_.lastAt = BytesU64(it->second);
     for (const auto& board : boards_) board->RestoreFrom(s);
     dos_->RestoreFrom(s);
   }

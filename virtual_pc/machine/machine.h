@@ -34,18 +34,30 @@ enum class WaitKind {
 
 // How far the machine fell behind real time while a board of it was live on
 // a wire. The host's driver gives such a lag up rather than repaying it at
-// host speed, so a station that fell behind sends fewer frames; what its
-// partners missed meanwhile may then be the host's doing, not the cable's.
+// host speed, so a station that fell behind sends fewer frames; but what its
+// partner sent meanwhile waits in the segment and comes in at cable speed,
+// faster than a Responder echoes it. A Responder echoes about a fifth faster
+// than an Initiator sends (724 against 566 frames a second), so it works such
+// a backlog off in a fifth of the time that passes: lags that come closer
+// together than that add up. When what is not worked off passes what the
+// receive ring holds, frames the test counts as lost may be the host's.
 struct PaceRecord {
-  // About what the receive ring holds of a partner's traffic: a lag below it
-  // costs no frame.
+  // About what the receive ring holds of a partner's traffic (eleven Data
+  // frames at 566 a second).
   static constexpr Nanoseconds kRingWorth = 20 * kMillisecond;
+  static constexpr Nanoseconds kWorkOffShare = 5;  // a fifth of the time
 
-  Nanoseconds largestLag = 0;
-  Nanoseconds givenUp = 0;  // all the lags given up, added
+  Nanoseconds behind = 0;      // lags given up and not yet worked off
+  Nanoseconds largestLag = 0;  // the most `behind` ever was
+  Nanoseconds givenUp = 0;     // all the lags given up, added
+  Nanoseconds lastAt = 0;      // virtual time of the last lag given up
 
-  void GaveUp(Nanoseconds lag) {
-    largestLag = std::max(largestLag, lag);
+  // `lag` given up at virtual time `at`.
+  void GaveUp(Nanoseconds lag, Nanoseconds at) {
+    const Nanoseconds workedOff = at > lastAt ? (at - lastAt) / kWorkOffShare : 0;
+    behind = (behind > workedOff ? behind - workedOff : 0) + lag;
+    lastAt = at;
+    largestLag = std::max(largestLag, behind);
     givenUp += lag;
   }
   bool FellBehind() const { return largestLag > kRingWorth; }
