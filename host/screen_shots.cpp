@@ -15,16 +15,28 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
     return false;
   }
   folder_ = folder;
-  return LoadPcFont(DefaultConsoleFont(), &font_, problem);
+  return true;
 }
 
 bool ScreenShots::UsableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+std::string ScreenShots::PathOf(const std::string& name) const {
+  return folder_ + "/" + name + ".png";
+}
+
+std::string ScreenShots::FreeName(const std::string& prefix) const {
+  std::error_code error;
+  for (int n = 1;; ++n) {
+    const std::string name = prefix + "-" + std::to_string(n);
+    if (!std::filesystem::exists(PathOf(name), error)) return name;
+  }
+}
+
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
-  return WritePng(folder_ + "/" + name + ".png", DrawScreen(cells, monochrome, font_), problem);
+  return WritePng(PathOf(name), DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

@@ -22,7 +22,7 @@ kinds and their directives for writers; in short:
 The blocks of a page run in order in one scratch folder, which looks like
 the source tree to the commands (build/bin and build-test/bin are the
 programs under test, examples/ and driver_disk/ the source tree's), with
-HOME and TMPDIR inside it and no terminal.
+HOME, TMPDIR and XDG_RUNTIME_DIR inside it and no terminal.
 
 Usage: docs_check.py --bin DIR --source DIR PAGE...
 """
@@ -212,7 +212,7 @@ class Scratch:
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="parvo-docs-")
-        for folder in ("build", "build-test", "home", "tmp"):
+        for folder in ("build", "build-test", "home", "tmp", "run"):
             os.makedirs(os.path.join(self.root, folder))
         for link in ("build/bin", "build-test/bin"):
             os.symlink(os.path.abspath(ARGS.bin), os.path.join(self.root, link))
@@ -222,6 +222,9 @@ class Scratch:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("PARVO_") and k not in ("XDG_STATE_HOME", "VISUAL", "EDITOR")}
         env["HOME"] = os.path.join(self.root, "home")
+        # The wires an example names by a relative path ("ptp://parvo-wire")
+        # are the page's own, never those of the user's stations.
+        env["XDG_RUNTIME_DIR"] = os.path.join(self.root, "run")
         env["TMPDIR"] = os.path.join(self.root, "tmp")
         env["PATH"] = os.path.abspath(ARGS.bin) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         self.env = env

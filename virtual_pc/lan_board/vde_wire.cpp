@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "virtual_pc/lan_board/segment_path.h"
 #include "virtual_pc/lan_board/wire.h"
 
 extern "C" {
@@ -93,12 +94,21 @@ class VdeWire : public Wire {
     if (failed_ && now - lastAttempt_ < std::chrono::seconds(1)) return false;
     lastAttempt_ = now;
     failed_ = true;
+    // A relative path is a socket in the user's runtime folder, asked for
+    // (and made) only now that the board goes on the wire.
+    std::string url = url_;
+    if (SegmentInRuntimeFolder(url_)) {
+      std::string problem;
+      const std::string folder = UserRuntimeFolder(&problem);
+      if (folder.empty()) return false;
+      url = SegmentOnHost(url_, folder);
+    }
     // "module://rest"; a bare path means a VDE switch's control folder.
     std::string name = "vde";
-    std::string rest = url_;
-    if (const size_t at = url_.find("://"); at != std::string::npos) {
-      name = url_.substr(0, at);
-      rest = url_.substr(at + 3);
+    std::string rest = url;
+    if (const size_t at = url.find("://"); at != std::string::npos) {
+      name = url.substr(0, at);
+      rest = url.substr(at + 3);
     }
     module_ = LoadModule(name);
     if (module_ == nullptr || module_->vde_open_real == nullptr) return false;
