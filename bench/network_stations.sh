@@ -15,7 +15,9 @@
 # for each of 1, 2 and 6 cores (taskset), without and with three busy loops
 # per core in the stations' own session; a run is clean when the
 # Initiator's counts agree (Rx OK = Tx OK, no failures), and the lines that
-# say a station fell behind real time are counted.
+# say a station fell behind real time are counted. PARVO_BENCH_CORES and
+# PARVO_BENCH_LOADS choose other core counts and loads ("1 2 6", "0 3");
+# PARVO_BENCH_VERBOSE=1 shows what the stations said.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(cd "${1:-$root/build/bin}" && pwd)"
