@@ -28,6 +28,9 @@ class Nic {
   static constexpr vpc::Nanoseconds kWirePollInterval = 100 * vpc::kMicrosecond;
   // One bit time at 10 Mbit/s.
   static constexpr vpc::Nanoseconds kBitTime = 100;
+  // How long a frame of `bytes` (with its check sequence) holds the cable:
+  // preamble, the bytes and the gap after them.
+  static vpc::Nanoseconds CableTime(size_t bytes);
 
   struct Wiring {
     vpc::Clock& clock;
@@ -209,6 +212,8 @@ class Nic {
   vpc::Nanoseconds resetDoneAt_ = 0;
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;
+  // Until then the frame last taken from the segment is still arriving.
+  vpc::Nanoseconds receivingUntil_ = 0;
   uint32_t framesOnWire_ = 0;
   // Transmissions begun with the cable in the path, and whether the one in
   // progress is one the transmit fault aborts or stalls.

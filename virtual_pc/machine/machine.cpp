@@ -181,6 +181,8 @@ class MachineImpl : public Machine {
     return false;
   }
 
+  PaceRecord& Pace() override { return pace_; }
+
   const std::string& StandardOutput() override { return standardOutput_; }
   uint64_t BellsRung() override { return standardOutputBells_ + video_.BellsRung(); }
 
@@ -197,6 +199,10 @@ class MachineImpl : public Machine {
     }
     s["bios.keyboard"] = keys;
     s["bios.lastkey"] = U64Bytes(lastKeyTaken_);
+    s["pace.largest_lag"] = U64Bytes(pace_.largestLag);
+    s["pace.given_up"] = U64Bytes(pace_.givenUp);
+    s["pace.behind"] = U64Bytes(pace_.behind);
+    s["pace.last_at"] = U64Bytes(pace_.lastAt);
     for (const auto& board : boards_) board->SaveTo(s);
     dos_->SaveTo(s);
     return s;
@@ -217,6 +223,10 @@ class MachineImpl : public Machine {
       }
     }
     if (auto it = s.find("bios.lastkey"); it != s.end()) lastKeyTaken_ = BytesU64(it->second);
+    if (auto it = s.find("pace.largest_lag"); it != s.end()) pace_.largestLag = BytesU64(it->second);
+    if (auto it = s.find("pace.given_up"); it != s.end()) pace_.givenUp = BytesU64(it->second);
+    if (auto it = s.find("pace.behind"); it != s.end()) pace_.behind = BytesU64(it->second);
+    if (auto it = s.find("pace.last_at"); it != s.end()) pace_.lastAt = BytesU64(it->second);
     for (const auto& board : boards_) board->RestoreFrom(s);
     dos_->RestoreFrom(s);
   }
@@ -445,6 +455,7 @@ class MachineImpl : public Machine {
   std::deque<uint16_t> biosBuffer_;
   std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
   Nanoseconds lastKeyTaken_ = 0;
+  PaceRecord pace_;
   uint32_t tickStart_;
   // The tick count from tickFrom_ on, for one tick period (none yet, or
   // after the clock was set back).
