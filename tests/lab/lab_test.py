@@ -15,6 +15,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -302,6 +303,11 @@ class Descriptions(LabCase):
         for path in files:
             with self.subTest(path=path), open(path, encoding="utf-8") as f:
                 jsonschema.validate(json.load(f), schema)
+        # The page's own example, a fenced json block.
+        with open(source("docs", "lab.md"), encoding="utf-8") as f:
+            blocks = re.findall(r"```json\n(.*?)```", f.read(), re.S)
+        self.assertEqual(len(blocks), 1)
+        jsonschema.validate(json.loads(blocks[0]), schema)
 
     def test_the_sixteen_pairs_lie_across_eight_namespaces(self):
         with open(source("examples", "lab-sixteen-pairs.json"), encoding="utf-8") as f:
