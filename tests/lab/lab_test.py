@@ -169,6 +169,29 @@ class WithoutNamespaces(LabCase):
     def test_the_same_lab_on_vde_switches_of_this_machine(self):
         check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces"))
 
+    def test_a_station_that_fell_behind_is_shown_as_such(self):
+        # A parvolin that says, as a station that could not keep pace does,
+        # that it fell behind real time.
+        lab = self.lab({"seconds": 3, "hosts": [
+            {"name": "server", "stations": [station("responder", "02:01")]},
+            LOSS_LAB["hosts"][1]]}, "--no-namespaces")
+        slow = os.path.join(lab.scratch, "bin")
+        os.makedirs(slow)
+        with open(os.path.join(slow, "parvolin"), "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\n"%s/parvolin" "$@"\nstatus=$?\n'
+                    'echo "parvolin: the virtual PC fell 250 ms behind real time on the wire;'
+                    ' its frames came late" >&2\nexit $status\n' % os.path.abspath(ARGS.bin))
+        os.chmod(os.path.join(slow, "parvolin"), 0o755)
+        lab.argv[lab.argv.index("--bin") + 1] = slow
+        done = lab.run()
+        pair, = lab.results()
+        self.assertEqual((pair["initiator_lag_ms"], pair["responder_lag_ms"]), (250, 250))
+        self.assertFalse(pair["clean"])
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("I 250 ms behind, R 250 ms behind", done.stdout)
+        self.assertIn("pair 1: the initiator fell 250 ms behind real time", done.stdout)
+        self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
+
     def test_without_root_it_says_so_in_one_line(self):
         if os.geteuid() != 0:
             user = []
@@ -204,6 +227,16 @@ def lab_processes(folder):
     return found
 
 
+def alive(pid):
+    """Running, or stopped; not a zombie that whoever adopted it has yet to
+    reap."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def namespaces_of(pid):
     listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
     return [line.split()[0] for line in listed.splitlines()
@@ -214,13 +247,14 @@ class Interrupted(LabCase):
     """SIGINT in the middle of the test: exit status 130, and the lab's
     namespaces, devices, processes and files are gone."""
 
-    def interrupt(self, lab, namespaces):
+    def start(self, lab, namespaces):
+        """The runner, once every station runs (two Responders, two
+        Initiators); what runs and the namespaces it made."""
         # Started as a shell starts a job in the background: with SIGINT
         # ignored, which the runner must not inherit.
         process = subprocess.Popen(lab.argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    text=True, env=lab.env,
                                    preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
-        # Until every station runs (two Responders and two Initiators).
         running = []
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
@@ -233,16 +267,39 @@ class Interrupted(LabCase):
         self.assertEqual(sum("parvolin" in c for _, c in running), 4)
         self.assertEqual(len(made), 4 if namespaces else 0)
         time.sleep(1)
+        return process, running
+
+    def assert_nothing_left(self, lab, process, running):
+        self.assertEqual(namespaces_of(process.pid), [])
+        self.assertEqual(lab_processes(lab.tmp), [])
+        for pid, command in running:
+            self.assertFalse(alive(pid), command)
+        self.assertEqual(os.listdir(lab.tmp), [])
+
+    def interrupt(self, lab, namespaces):
+        process, running = self.start(lab, namespaces)
         process.send_signal(signal.SIGINT)
         out, err = process.communicate(timeout=30)
         print(out + err)
         self.assertEqual(process.returncode, 130)
         self.assertIn("interrupted", err)
-        self.assertEqual(namespaces_of(process.pid), [])
-        self.assertEqual(lab_processes(lab.tmp), [])
-        for pid, command in running:
-            self.assertFalse(os.path.exists("/proc/%d" % pid), command)
-        self.assertEqual(os.listdir(lab.tmp), [])
+        self.assert_nothing_left(lab, process, running)
+
+    def kill_and_clean(self, lab, namespaces):
+        process, running = self.start(lab, namespaces)
+        process.kill()
+        process.communicate(timeout=30)
+        done = subprocess.run([source("scripts", "lab"), "--clean"], capture_output=True,
+                              text=True, env=lab.env, timeout=30)
+        print(done.stdout + done.stderr)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn("removed folder", done.stdout)
+        self.assertEqual("removed namespace" in done.stdout, namespaces)
+        # Processes killed a moment ago may still be on their way out.
+        deadline = time.monotonic() + 5
+        while any(alive(pid) for pid, _ in running) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assert_nothing_left(lab, process, running)
 
     def test_nothing_is_left_behind(self):
         self.interrupt(self.lab(LOSS_LAB, "--no-namespaces"), namespaces=False)
@@ -251,6 +308,12 @@ class Interrupted(LabCase):
         for join in ("vxvde", "tap"):
             with self.subTest(join=join):
                 self.interrupt(self.lab(dict(LOSS_LAB, join=join)), namespaces=True)
+
+    def test_a_runner_killed_outright_is_cleaned_up_after(self):
+        self.kill_and_clean(self.lab(LOSS_LAB, "--no-namespaces"), namespaces=False)
+        if namespaces_can_be_made():
+            self.skipTest(namespaces_can_be_made())
+        self.kill_and_clean(self.lab(LOSS_LAB), namespaces=True)
 
 
 # Descriptions the runner refuses, each with a line that names the fault.
