@@ -169,28 +169,38 @@ class WithoutNamespaces(LabCase):
     def test_the_same_lab_on_vde_switches_of_this_machine(self):
         check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces"))
 
-    def test_a_station_that_fell_behind_is_shown_as_such(self):
-        # A parvolin that says, as a station that could not keep pace does,
-        # that it fell behind real time.
-        lab = self.lab({"seconds": 3, "hosts": [
-            {"name": "server", "stations": [station("responder", "02:01")]},
-            LOSS_LAB["hosts"][1]]}, "--no-namespaces")
-        slow = os.path.join(lab.scratch, "bin")
-        os.makedirs(slow)
-        with open(os.path.join(slow, "parvolin"), "w", encoding="utf-8") as f:
-            f.write('#!/bin/sh\n"%s/parvolin" "$@"\nstatus=$?\n'
-                    'echo "parvolin: the virtual PC fell 250 ms behind real time on the wire;'
-                    ' its frames came late" >&2\nexit $status\n' % os.path.abspath(ARGS.bin))
-        os.chmod(os.path.join(slow, "parvolin"), 0o755)
-        lab.argv[lab.argv.index("--bin") + 1] = slow
-        done = lab.run()
-        pair, = lab.results()
-        self.assertEqual((pair["initiator_lag_ms"], pair["responder_lag_ms"]), (250, 250))
-        self.assertFalse(pair["clean"])
-        self.assertEqual(done.returncode, 1)
-        self.assertIn("I 250 ms behind, R 250 ms behind", done.stdout)
-        self.assertIn("pair 1: the initiator fell 250 ms behind real time", done.stdout)
-        self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
+    def test_a_station_that_could_not_keep_up_is_shown_as_such(self):
+        # Stand-ins for stations that lost real time: a parvolin that says
+        # it fell behind, as a lagging station does; a Responder whose test
+        # ends long before its Esc, as a ring overflow ends it.
+        lag_line = ('echo "parvolin: the virtual PC fell 250 ms behind real time on the wire;'
+                    ' its frames came late" >&2')
+        cases = [
+            ("fell behind", '"$real" "$@"; status=$?; %s; exit $status' % lag_line,
+             "I 250 ms behind, R 250 ms behind", "pair 1: the initiator fell 250 ms behind real time"),
+            ("ended early",
+             "sed -i 's/Down Enter wait:\\([0-9.]*\\) snap:table Esc/Down Enter wait:2.5 Esc wait:\\1 snap:table/'"
+             ' keys; exec "$real" "$@"',
+             "R ended early", "pair 1: the responder's test ended before its Esc"),
+        ]
+        for name, body, pace, problem in cases:
+            with self.subTest(name):
+                lab = self.lab({"seconds": 3, "hosts": [
+                    {"name": "server", "stations": [station("responder", "02:01")]},
+                    LOSS_LAB["hosts"][1]]}, "--no-namespaces")
+                stand_in = os.path.join(lab.scratch, "bin")
+                os.makedirs(stand_in)
+                with open(os.path.join(stand_in, "parvolin"), "w", encoding="utf-8") as f:
+                    f.write('#!/bin/sh\nreal="%s/parvolin"\n%s\n' % (os.path.abspath(ARGS.bin), body))
+                os.chmod(os.path.join(stand_in, "parvolin"), 0o755)
+                lab.argv[lab.argv.index("--bin") + 1] = stand_in
+                done = lab.run()
+                pair, = lab.results()
+                self.assertFalse(pair["clean"])
+                self.assertEqual(done.returncode, 1)
+                self.assertTrue(done.stdout.split("\n")[1].endswith("  " + pace), done.stdout)
+                self.assertIn(problem, done.stdout)
+                self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
 
     def test_without_root_it_says_so_in_one_line(self):
         if os.geteuid() != 0:
