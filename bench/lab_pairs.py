@@ -6,7 +6,7 @@ for a Data frame and its Echo, and each station's share of a CPU core.
 The machine's load (uptime) is printed beside every figure: the stations
 keep real time only while the machine has the cores to spare.
 
-    bench/lab_pairs.py [--bin DIR] [--seconds N] [--no-namespaces]
+    bench/lab_pairs.py [--bin DIR] [--seconds N] [--join vxvde|tap] [--no-namespaces]
 
 DIR defaults to build/bin (scripts/build); N seconds of test per lab
 (default 10). Needs root for the namespaces (--no-namespaces runs the same
@@ -47,6 +47,7 @@ def main():
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--no-namespaces", action="store_true")
+    parser.add_argument("--join", choices=("vxvde", "tap"), default="vxvde")
     args = parser.parse_args()
     print("%d cores; load averages are of the last minute before and after each lab"
           % os.cpu_count())
@@ -58,7 +59,7 @@ def main():
             path = os.path.join(folder, "lab.json")
             results = os.path.join(folder, "results.json")
             with open(path, "w", encoding="utf-8") as f:
-                json.dump(lab(pairs, hosts, args.seconds), f)
+                json.dump(dict(lab(pairs, hosts, args.seconds), join=args.join), f)
             before = load()
             argv = [os.path.join(ROOT, "scripts", "lab"), "--bin", args.bin, "--results", results]
             done = subprocess.run(argv + (["--no-namespaces"] if args.no_namespaces else []) + [path],
@@ -72,7 +73,7 @@ def main():
             rcpu = [100 * o["responder_cpu"] for o in out]
             lagging = sum(1 for o in out if o["initiator_lag_ms"] is not None
                           or o["responder_lag_ms"] is not None)
-            where = "on switches" if args.no_namespaces else "across %d namespaces" % hosts
+            where = "on switches" if args.no_namespaces else "across %d, %s" % (hosts, args.join)
             print("%-29s %-20s %-10s %-14s %-14s %-12s %s/%s%s" % (
                 "%d pair%s %s" % (pairs, "s" if pairs > 1 else "", where),
                 "%.0f-%.0f (mean %.0f)" % (min(rates), max(rates), statistics.mean(rates)),
