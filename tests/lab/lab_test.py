@@ -67,11 +67,8 @@ class Lab:
         self.tmp = os.path.join(self.scratch, "tmp")
         os.makedirs(self.tmp)
         self.file = os.path.join(self.scratch, "lab.json")
-        if isinstance(description, str):
-            self.file = description
-        else:
-            with open(self.file, "w", encoding="utf-8") as f:
-                json.dump(description, f)
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump(description, f)
         self.results_file = os.path.join(self.scratch, "results.json")
         self.argv = [source("scripts", "lab"), "--bin", ARGS.bin, "--results",
                      self.results_file] + list(options) + [self.file]
@@ -100,6 +97,7 @@ class LabCase(unittest.TestCase):
         for side in ("initiator", "responder"):
             self.assertEqual(pair[side + "_status"], 0, pair["problems"])
             self.assertIsNone(pair[side + "_lag_ms"], "the %s fell behind real time" % side)
+            self.assertFalse(pair[side + "_ended_early"], pair["problems"])
 
     def assert_clean(self, pair):
         self.assert_kept_pace(pair)
