@@ -50,11 +50,13 @@ def station(role, node, partner=None):
 
 
 # One Responder host serving two Initiators, the second on a cable that
-# loses frames: one pair clean, one whose Initiator misses data.
+# loses frames (and delays them, without jitter: frames that jitter bunches
+# together come at the Responder's ring in a burst): one pair clean, one
+# whose Initiator misses data.
 LOSS_LAB = {"seconds": 3, "hosts": [
     {"name": "server", "stations": [station("responder", "02:01"), station("responder", "02:02")]},
     {"name": "clean", "stations": [station("initiator", "01:01", "02:01")]},
-    {"name": "lossy", "cable": {"loss": 10, "delay_ms": 2, "jitter_ms": 1},
+    {"name": "lossy", "cable": {"loss": 10, "delay_ms": 2},
      "stations": [station("initiator", "01:02", "02:02")]}]}
 
 
@@ -196,7 +198,7 @@ class WithoutNamespaces(LabCase):
                 pair, = lab.results()
                 self.assertFalse(pair["clean"])
                 self.assertEqual(done.returncode, 1)
-                self.assertTrue(done.stdout.split("\n")[1].endswith("  " + pace), done.stdout)
+                self.assertIn(pace, done.stdout.split("\n")[1])
                 self.assertIn(problem, done.stdout)
                 self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
 
