@@ -76,6 +76,16 @@ class Lab:
                      self.results_file] + list(options) + [self.file]
         self.env = dict(os.environ, TMPDIR=self.tmp)
 
+    def without_root(self):
+        """Runs as nobody where the tests run as root, in folders nobody
+        may write."""
+        if os.geteuid() == 0:
+            for folder in (self.scratch, self.tmp):
+                os.chmod(folder, 0o777)
+            os.chmod(self.file, 0o644)
+            self.argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + self.argv
+        return self
+
     def run(self, timeout=120):
         self.done = subprocess.run(self.argv, capture_output=True, text=True, env=self.env,
                                    timeout=timeout)
@@ -166,8 +176,8 @@ class LossOnOneLink(NeedsNamespaces):
 
 
 class WithoutNamespaces(LabCase):
-    def test_the_same_lab_on_vde_switches_of_this_machine(self):
-        check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces"))
+    def test_the_same_lab_on_vde_switches_of_this_machine_without_root(self):
+        check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces").without_root())
 
     def test_a_station_that_could_not_keep_up_is_shown_as_such(self):
         # Stand-ins for stations that lost real time: a parvolin that says
@@ -203,16 +213,7 @@ class WithoutNamespaces(LabCase):
                 self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
 
     def test_without_root_it_says_so_in_one_line(self):
-        if os.geteuid() != 0:
-            user = []
-        else:
-            user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-        lab = self.lab(LOSS_LAB)
-        os.chmod(lab.scratch, 0o755)
-        os.chmod(lab.file, 0o644)
-        done = subprocess.run(user + lab.argv[:3] + [lab.file], capture_output=True, text=True,
-                              timeout=30)
-        print(done.stdout + done.stderr)
+        done = self.lab(LOSS_LAB).without_root().run(timeout=30)
         self.assertEqual(done.returncode, 2)
         self.assertEqual(done.stdout, "")
         self.assertEqual(done.stderr.count("\n"), 1)
