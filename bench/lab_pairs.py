@@ -52,7 +52,7 @@ def main():
     print("%d cores; load averages are of the last minute before and after each lab"
           % os.cpu_count())
     print("%-29s %-20s %-10s %-14s %-14s %-12s %s" % (
-        "lab", "frames/s per pair", "of 587", "Initiator CPU", "Responder CPU", "clean",
+        "lab", "frames/s, clean pairs", "of 587", "Initiator CPU", "Responder CPU", "clean",
         "load before/after"))
     with tempfile.TemporaryDirectory() as folder:
         for pairs, hosts in SHAPES:
@@ -68,7 +68,9 @@ def main():
                 sys.exit(done.stderr.strip() or "scripts/lab failed")
             with open(results, encoding="utf-8") as f:
                 out = json.load(f)
-            rates = [o["frames_per_second"] or 0 for o in out]
+            # The rate of a pair that is not clean is no figure of the lab's
+            # (one that lost its Echoes sends faster); those are listed below.
+            rates = [o["frames_per_second"] for o in out if o["clean"]] or [0]
             icpu = [100 * o["initiator_cpu"] for o in out]
             rcpu = [100 * o["responder_cpu"] for o in out]
             lagging = sum(1 for o in out if o["initiator_lag_ms"] is not None
