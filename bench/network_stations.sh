@@ -17,9 +17,9 @@ work="$(mktemp -d /tmp/parvo-bench-XXXXXX)"
 trap 'kill $(cat "$work/switch.pid" 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 menu="Down Down Enter Down Down Enter"
-# The Initiator's counts two seconds into the test and SECONDS later (a
-# wait after a snap counts from the key before it, as every wait does).
-initiator_keys="$menu Enter wait:2 snap:first wait:$((seconds + 2)) snap:last Esc Esc Esc Esc Esc"
+# The Initiator's counts two seconds into the test and SECONDS later (the
+# waits add up across the snap).
+initiator_keys="$menu Enter wait:2 snap:first wait:$seconds snap:last Esc Esc Esc Esc Esc"
 responder_keys="$menu Down Enter wait:$((seconds + 6)) Esc Esc Esc Esc"
 
 station() {  # name segment node-id keys

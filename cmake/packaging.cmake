@@ -34,6 +34,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The libraries the programs load, as Debian names them, from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # vde_switch for a wire between stations; an editor for the guides.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano, console-data")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -38,7 +38,7 @@ class NoIrq : public vpc::IrqLines {
 
 class MemoryStore : public vpc::PersistentStore {
  public:
-  std::optional<std::vector<uint8_t>> Load(const std::string& key) override {
+  std::optional<std::vector<uint8_t>> Load(const std::string& key, size_t) override {
     auto it = blobs.find(key);
     if (it == blobs.end()) return std::nullopt;
     return it->second;

@@ -154,7 +154,7 @@ bool DosSession::SetUp(int* status) {
   if (scripted_) {
     const char* screenPath = std::getenv("PARVO_SCREEN");
     // The run's own program starts the file afresh; a child goes on with it.
-    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value());
+    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value(), self_);
     if (!dumps_->Ok()) {
       Complain(std::string(screenPath) + ": cannot be written");
       return false;
@@ -180,8 +180,16 @@ bool DosSession::SetUp(int* status) {
     machine_->SetDriver(scriptedDriver_.get());
   } else {
     if (!StartRecording()) return false;
+    // F12's pictures: in PARVO_SHOTS, else in the current folder.
+    const char* shots = std::getenv("PARVO_SHOTS");
+    std::string shotsProblem;
+    if (!shots_.Open(shots != nullptr && *shots != '\0' ? shots : ".", &shotsProblem)) {
+      Complain(shotsProblem);
+      return false;
+    }
     interactiveDriver_ = std::make_unique<InteractiveDriver>(
         *machine_, terminal_, recorder_.IsOpen() ? &recorder_ : nullptr);
+    interactiveDriver_->TakePictures(&shots_, self_);
     machine_->SetDriver(interactiveDriver_.get());
   }
   interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this);
@@ -287,7 +295,9 @@ std::optional<int> DosSession::RunChild(const std::string& program,
 
   ChildRequest request;
   request.file = binary;
-  request.arguments = {binary};
+  // The command line is DOS's, whatever it holds: "--" keeps a "--help"
+  // in it from being taken for the host's option.
+  request.arguments = {binary, "--"};
   request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
   request.environment = {"PARVO_HANDOVER=1",
                          "PARVO_LOCK_FD=" + std::to_string(lock_.Descriptor())};

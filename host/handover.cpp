@@ -1,13 +1,47 @@
 #include "host/handover.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "virtual_pc/core/file_store.h"
 
 namespace host {
 namespace {
+
 constexpr const char* kKey = "handover";
-}
+
+// The description (at most 1 MiB, kept as text) and the machine's snapshot
+// (some 50 KB), with room to spare.
+constexpr size_t kLargestHandover = 2 << 20;
+
+// The hand-over is two levels deep (snapshot parts, the script's place);
+// the CBOR reader descends recursively, so a file nested deeper than this
+// is refused before it can exhaust the stack.
+constexpr size_t kDeepestNesting = 8;
+
+// The library's own tree builder, stopped at kDeepestNesting.
+class ShallowCbor : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+  explicit ShallowCbor(nlohmann::json& result) : Base(result, false) {}
+  bool start_object(std::size_t elements) { return Deeper() && Base::start_object(elements); }
+  bool start_array(std::size_t elements) { return Deeper() && Base::start_array(elements); }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+
+ private:
+  bool Deeper() { return ++depth_ <= kDeepestNesting; }
+  size_t depth_ = 0;
+};
+
+}  // namespace
 
 std::string HandoverPath(const std::string& stateDirectory) {
   return vpc::FileStore(stateDirectory).PathFor(kKey);
@@ -29,10 +63,20 @@ void SaveHandover(const std::string& stateDirectory, const Handover& h) {
 }
 
 std::optional<Handover> LoadHandover(const std::string& stateDirectory) {
-  const std::optional<std::vector<uint8_t>> bytes = vpc::FileStore(stateDirectory).Load(kKey);
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = vpc::FileStore(stateDirectory).Load(kKey, kLargestHandover);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
   if (!bytes) return std::nullopt;
   try {
-    const nlohmann::json j = nlohmann::json::from_cbor(*bytes);
+    nlohmann::json j;
+    ShallowCbor builder(j);
+    if (!nlohmann::json::sax_parse(*bytes, &builder, nlohmann::json::input_format_t::cbor) ||
+        builder.is_errored()) {
+      return std::nullopt;
+    }
     Handover h;
     h.startedBy = j.at("startedBy").get<std::string>();
     h.source.json = j.at("description").get<std::string>();

@@ -12,6 +12,7 @@ constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program
 constexpr int kLongestSleepMs = 250;
 constexpr vpc::Nanoseconds kWireLead = vpc::kMillisecond;
 constexpr int kScreenCells = 80 * 25;
+constexpr auto kNoteShown = std::chrono::seconds(4);  // where a picture went
 
 }  // namespace
 
@@ -73,6 +74,10 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   // The keys arrive now, not when the wait for them began.
   if (count > 0 || powerOff) FollowHostClock(timeoutMs > 0);
   for (int i = 0; i < count; ++i) {
+    if (keys[i] == kPictureKey && shots_ != nullptr) {
+      TakePicture();
+      continue;
+    }
     if (recorder_ != nullptr) recorder_->Key(keys[i], ReadyFor());
     machine_.PressKey(keys[i].character, keys[i].scanCode);
   }
@@ -80,6 +85,24 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
     if (recorder_ != nullptr) recorder_->PowerOff(ReadyFor());
     throw PoweredOff{};
   }
+}
+
+void InteractiveDriver::TakePictures(const ScreenShots* shots, const std::string& prefix) {
+  shots_ = shots;
+  picturePrefix_ = prefix;
+}
+
+void InteractiveDriver::TakePicture() {
+  const std::string name = shots_->FreeName(picturePrefix_);
+  std::string problem;
+  if (shots_->Write(name, machine_.Screen(), machine_.Monochrome(), &problem)) {
+    terminal_.Note("Picture " + shots_->PathOf(name));
+  } else {
+    terminal_.Note(problem);
+    terminal_.Bell();
+  }
+  noteUntil_ = HostClock::now() + kNoteShown;
+  Present();
 }
 
 vpc::Nanoseconds InteractiveDriver::ReadyFor() {
@@ -105,6 +128,12 @@ void InteractiveDriver::Present() {
 }
 
 void InteractiveDriver::PresentIfDue(bool force) {
+  if (noteUntil_ != HostClock::time_point{} && HostClock::now() >= noteUntil_) {
+    // The note has been read: the host keys' hint again.
+    terminal_.Note("");
+    noteUntil_ = {};
+    force = true;
+  }
   if (force || HostClock::now() - lastPresent_ >= kFrame) Present();
 }
 

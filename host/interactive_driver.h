@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "host/key_recorder.h"
+#include "host/screen_shots.h"
 #include "host/terminal.h"
 #include "virtual_pc/machine/machine.h"
 
@@ -24,6 +25,10 @@ class InteractiveDriver : public vpc::MachineDriver {
 
   void AtWait(vpc::WaitKind kind, bool idle) override;
   void AtPortPacing() override;
+
+  // F12 writes a picture of the screen there, as NAME-1.png, NAME-2.png ...
+  // (NAME: `prefix`), and says so beside the screen.
+  void TakePictures(const ScreenShots* shots, const std::string& prefix);
 
   // Shows the screen now.
   void Present();
@@ -45,6 +50,7 @@ class InteractiveDriver : public vpc::MachineDriver {
   // How long the program has been ready for the next key.
   vpc::Nanoseconds ReadyFor();
   void PresentIfDue(bool force);
+  void TakePicture();
 
   vpc::Machine& machine_;
   Terminal& terminal_;
@@ -53,6 +59,9 @@ class InteractiveDriver : public vpc::MachineDriver {
   HostClock::time_point lastPresent_{};
   uint64_t bellsSounded_ = 0;
   HostClock::time_point lastInput_{};
+  const ScreenShots* shots_ = nullptr;
+  std::string picturePrefix_;
+  HostClock::time_point noteUntil_{};  // the note beside the screen goes then
 };
 
 }  // namespace host

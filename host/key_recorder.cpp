@@ -9,6 +9,7 @@
 
 #include "host/cp437.h"
 #include "host/key_script.h"
+#include "virtual_pc/core/printable_text.h"
 
 namespace host {
 namespace {
@@ -63,7 +64,9 @@ void KeyRecorder::Write(const std::string& bytes) {
 
 void KeyRecorder::Comment(const std::string& text) {
   Flush();
-  Write("# " + text + "\n");
+  // The text may hold anything (a command line, a file name): escaped, it
+  // stays one comment line and never becomes keys of the recording.
+  Write("# " + vpc::PrintableText(text) + "\n");
 }
 
 void KeyRecorder::Token(const std::string& token) {

@@ -1,6 +1,8 @@
-// Runs a DOS program's entry on the virtual PC that the environment selects
-// (PARVO_MACHINE, PARVO_STATE), in the terminal or, with PARVO_KEYS, headless
-// in virtual time. Returns the host process's exit status.
+// Runs a DOS program's entry on the virtual PC that the host's options or
+// the environment select (--machine or PARVO_MACHINE, --state or
+// PARVO_STATE), in the terminal or, with a key script, headless in virtual
+// time; --help and --version answer without a run. Returns the host
+// process's exit status.
 #pragma once
 
 namespace host {

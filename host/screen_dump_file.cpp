@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "host/screen_dump.h"
+#include "virtual_pc/core/printable_text.h"
 
 namespace host {
 
-ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh) : path_(path) {
+ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh, const std::string& who)
+    : path_(path), who_(who) {
   if (!path_.empty()) {
     fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0),
                0644);
@@ -34,8 +37,17 @@ void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells, bool m
   size_t left = text.size();
   while (left > 0) {
     const ssize_t done = write(fd_, data, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (!dumpFailed_) {
+        // Said once, at the first dump lost.
+        dumpFailed_ = true;
+        const std::string line = who_ + ": " +
+                                 vpc::PrintableText(path_ + ": cannot be written: " +
+                                                    std::strerror(done < 0 ? errno : ENOSPC)) +
+                                 "\n";
+        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+      }
       return;
     }
     data += done;

@@ -13,8 +13,11 @@ namespace host {
 class ScreenDumpFile {
  public:
   // An empty path discards the dumps. `fresh`: empty the file first (the
-  // run's own program), else append (a child of the run).
-  explicit ScreenDumpFile(const std::string& path, bool fresh = false);
+  // run's own program), else append (a child of the run). `who` names the
+  // program in the one message about dumps that cannot be written (a full
+  // disk); the run goes on, as for a recording that cannot be written.
+  explicit ScreenDumpFile(const std::string& path, bool fresh = false,
+                          const std::string& who = "");
   ~ScreenDumpFile();
   ScreenDumpFile(const ScreenDumpFile&) = delete;
   ScreenDumpFile& operator=(const ScreenDumpFile&) = delete;
@@ -35,6 +38,7 @@ class ScreenDumpFile {
   const ScreenShots* shots_ = nullptr;
   std::string who_;
   bool pictureFailed_ = false;
+  bool dumpFailed_ = false;
 };
 
 }  // namespace host

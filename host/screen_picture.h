@@ -1,10 +1,11 @@
 // The 80 x 25 text screen as a picture, as a VGA shows it: 720 x 400
-// pixels, cells of 9 x 16 drawn with an 8 x 16 console font.
+// pixels, cells of 9 x 16 drawn with an 8 x 16 PC font.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "host/psf_font.h"
+#include "host/pc_font.h"
 
 namespace host {
 

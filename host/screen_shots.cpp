@@ -1,5 +1,6 @@
 #include "host/screen_shots.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "host/png_file.h"
@@ -15,16 +16,31 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
     return false;
   }
   folder_ = folder;
-  return LoadPcFont(DefaultConsoleFont(), &font_, problem);
+  return true;
 }
 
 bool ScreenShots::UsableName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  // A file name of its own within the longest a folder entry may be, with
+  // ".png.new", the name the picture is written under before it is renamed.
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.size() + 8 <= NAME_MAX;
+}
+
+std::string ScreenShots::PathOf(const std::string& name) const {
+  return folder_ + "/" + name + ".png";
+}
+
+std::string ScreenShots::FreeName(const std::string& prefix) const {
+  std::error_code error;
+  for (int n = 1;; ++n) {
+    const std::string name = prefix + "-" + std::to_string(n);
+    if (!std::filesystem::exists(PathOf(name), error)) return name;
+  }
 }
 
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
-  return WritePng(folder_ + "/" + name + ".png", DrawScreen(cells, monochrome, font_), problem);
+  return WritePng(PathOf(name), DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

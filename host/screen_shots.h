@@ -4,25 +4,26 @@
 #include <cstdint>
 #include <string>
 
-#include "host/psf_font.h"
-
 namespace host {
 
 class ScreenShots {
  public:
-  // Makes the folder (and its parents) and loads the console font. False
-  // with a one-line *problem when either fails.
+  // Makes the folder (and its parents). False with a one-line *problem
+  // when it cannot be made.
   bool Open(const std::string& folder, std::string* problem);
   // Whether a snap's name can be a picture's file name in the folder: not
   // empty, no "/", not "." or "..".
   static bool UsableName(const std::string& name);
+  // DIR/NAME.png.
+  std::string PathOf(const std::string& name) const;
+  // NAME-1, NAME-2 ...: the first whose picture is not in the folder yet.
+  std::string FreeName(const std::string& prefix) const;
   // Writes NAME.png; false with *problem when it could not be written.
   bool Write(const std::string& name, const uint8_t* cells, bool monochrome,
              std::string* problem) const;
 
  private:
   std::string folder_;
-  PcFont font_;
 };
 
 }  // namespace host

@@ -35,7 +35,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
     const ScriptItem& item = items_[position_.next];
     if (item.kind == ScriptItem::Kind::kWait) {
       // Counted from when the key before it was taken (or from the end of
-      // the wait just before it).
+      // the wait before it, snaps between them or not).
       const vpc::Nanoseconds base = position_.afterWait ? position_.due : machine_.LastKeyTakenAt();
       position_.due = base + static_cast<vpc::Nanoseconds>(std::llround(item.seconds * 1e9));
       position_.afterWait = true;
@@ -55,7 +55,7 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
     if (item.kind == ScriptItem::Kind::kSnap) {
       if (!keyboardWait) return false;
       dumps_.Write(item.name, machine_.Screen(), machine_.Monochrome());
-      position_.afterWait = false;
+      // A snap takes no time: a wait after it goes on from the wait before.
       ++position_.next;
       continue;
     }

@@ -29,7 +29,7 @@ class ScriptedDriver : public vpc::MachineDriver {
   struct Position {
     size_t next = 0;              // index of the next item
     vpc::Nanoseconds due = 0;     // the next key not before this time
-    bool afterWait = false;       // the item before `next` was a wait
+    bool afterWait = false;       // a wait came after the last key
   };
 
   ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items, Position start,

@@ -1,6 +1,6 @@
 // Reading a file of outside input that is expected to be small (a key
-// script, a machine description): never more than a limit, never a
-// directory taken for an empty file.
+// script, a machine description): never more than a limit, and only a
+// regular file (vpc::ReadBoundedFile).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -12,8 +12,8 @@ namespace host {
 constexpr size_t kSmallFileLimit = 1 << 20;
 
 // The whole file into *text. False with a one-line *problem naming the file
-// ("keys: is a directory, not a key script") when it cannot be read, is a
-// directory, or holds more than `limit` bytes; `what` names what the file
+// ("keys: is a FIFO, not a key script") when it cannot be read, is not a
+// regular file, or holds more than `limit` bytes; `what` names what the file
 // should have been.
 bool ReadSmallFile(const std::string& path, const char* what, size_t limit, std::string* text,
                    std::string* problem);

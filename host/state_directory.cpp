@@ -12,6 +12,7 @@
 #include <string>
 
 #include "virtual_pc/core/crash_point.h"
+#include "virtual_pc/core/own_files.h"
 
 namespace host {
 
@@ -42,10 +43,18 @@ std::string StateDirectoryFromEnvironment() {
 
 bool MakeStateDirectory(const std::string& path, std::string* problem) {
   std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (!std::filesystem::is_directory(path, error)) {
-    *problem = path + ": cannot make the state directory" +
-               (error ? ": " + error.message() : std::string());
+  const std::filesystem::path folder(path);
+  // Its parents as the user's other folders are; the folder itself for the
+  // user alone, whatever the umask.
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    *problem = path + ": cannot make the state directory: " + std::strerror(errno);
+    return false;
+  }
+  // What is written in it (the EEPROMs, the lock) could be redirected by
+  // anyone else who can write there.
+  if (std::string own = vpc::OwnFolderProblem(path); !own.empty()) {
+    *problem = own;
     return false;
   }
   vpc::CrashPoint("state.made");
@@ -76,9 +85,14 @@ bool StateLock::Acquire(const std::string& directory, std::string* problem) {
   // Closed on exec: only the child program started through the command
   // interpreter gets a copy (RunChildProgram's keepDescriptor); an editor,
   // or anything it leaves running, never holds the virtual PC.
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    *problem = path + ": " + std::strerror(errno);
+  // Never through a link, and only a plain file: the pid is written into it.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  struct stat status {};
+  if (fd_ < 0 || fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *problem = path + ": " +
+               (fd_ < 0 && errno != ELOOP ? std::strerror(errno) : "is not a plain file");
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     return false;
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {

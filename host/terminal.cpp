@@ -373,6 +373,8 @@ void Terminal::Bell() {
   if (s.open && !s.suspended) beep();
 }
 
+void Terminal::Note(const std::string& text) { state_->view.SetNote(text); }
+
 void Terminal::Invalidate() {
   State& s = *state_;
   if (s.open) s.view.Invalidate();

@@ -48,6 +48,9 @@ class Terminal {
   void Invalidate();
   // Sounds the terminal's bell (or flashes it where it has none).
   void Bell();
+  // A line for the user beside the PC screen, in place of the host keys'
+  // hint, from the next Present on (empty: the hint again).
+  void Note(const std::string& text);
 
   // Waits up to timeoutMs (0: does not wait; negative: until a key comes)
   // for terminal input, decodes it and returns the number of keys stored in

@@ -19,6 +19,10 @@ struct PcKey {
 // common terminal sends it as the single byte 1Dh.
 inline constexpr uint8_t kPowerOffByte = 0x1D;
 
+// F12 takes a picture of the screen in a terminal run: no DOS program of
+// ours needs it (a key script still gives it to the program).
+inline constexpr PcKey kPictureKey = {0x00, 0x86};
+
 // How long the bytes of one escape sequence may trail behind its ESC before
 // the ESC counts as the Esc key on its own.
 inline constexpr int kEscapeDelayMs = 25;

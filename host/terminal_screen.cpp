@@ -112,6 +112,8 @@ void TerminalScreen::Present(const uint8_t* cells, bool monochrome,
   top_ = (LINES - kScreenRows) / 2;
   left_ = (COLS - kScreenColumns) / 2;
 
+  if (!shownValid_ || !sideLineShown_) DrawSideLine();
+
   for (int row = 0; row < kScreenRows; ++row) {
     const int rowStart = row * kRowBytes;
     if (shownValid_ && std::memcmp(&shown_[rowStart], &cells[rowStart], kRowBytes) == 0) continue;
@@ -128,6 +130,36 @@ void TerminalScreen::Present(const uint8_t* cells, bool monochrome,
 
   PlaceCursor(cursor);
   Update();
+}
+
+void TerminalScreen::SetNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  sideLineShown_ = false;
+}
+
+void TerminalScreen::DrawSideLine() {
+  const std::string text = note_.empty() ? std::string(kHostKeysHint) : note_;
+  const int width = static_cast<int>(text.size());
+  int row = -1;
+  int column = 0;
+  if (top_ + kScreenRows < LINES) {
+    // Below the screen, under its right-hand end.
+    row = top_ + kScreenRows;
+    column = std::max(0, left_ + kScreenColumns - width);
+  } else if (left_ + kScreenColumns + 1 + width <= COLS) {
+    row = top_ + kScreenRows - 1;
+    column = left_ + kScreenColumns + 1;
+  }
+  sideLineShown_ = true;
+  if (row < 0) return;
+  // The whole free line, so that a shorter text leaves nothing behind.
+  const int from = row == top_ + kScreenRows ? 0 : left_ + kScreenColumns;
+  wmove(stdscr, row, from);
+  wclrtoeol(stdscr);
+  wattrset(stdscr, A_DIM);
+  mvwaddnstr(stdscr, row, column, text.c_str(), std::min(width, COLS - column));
+  wattrset(stdscr, A_NORMAL);
 }
 
 void TerminalScreen::DrawCell(int index, uint8_t character, uint8_t attribute,

@@ -16,6 +16,9 @@ inline constexpr int kScreenBytes = kScreenRows * kScreenColumns * 2;
 
 // Shown instead of the PC screen while the terminal is smaller than it.
 inline constexpr char kTooSmallMessage[] = "Terminal too small: 80 x 25 needed";
+// Shown beside the PC screen when the terminal has room for it: the host's
+// own keys, which no DOS program gets.
+inline constexpr char kHostKeysHint[] = "Ctrl-] turns the PC off  F12 takes a picture";
 
 class TerminalScreen {
  public:
@@ -33,6 +36,9 @@ class TerminalScreen {
   void Redraw();
   // Gives the terminal its own cursor shape back (before curses ends).
   void LeaveCursorShape();
+  // Shown in place of the host keys' hint (empty: the hint again) from the
+  // next Present on, where the hint would be.
+  void SetNote(const std::string& note);
 
  private:
   void DrawCell(int index, uint8_t character, uint8_t attribute, bool monochrome);
@@ -42,6 +48,9 @@ class TerminalScreen {
   short PairOf(uint8_t foreground, uint8_t background);
   bool Fits() const;
   void ShowTooSmall();
+  // The hint (or the note) below the PC screen, or else to its right on its
+  // bottom row, when the terminal has room there.
+  void DrawSideLine();
 
   ColourDepth depth_ = ColourDepth::kNone;
   int pairLimit_ = 0;
@@ -66,6 +75,8 @@ class TerminalScreen {
   bool cursorStyleSet_ = false;
   std::string pendingStyle_;  // sent once curses has sent its own bytes
   int outputFd_ = -1;
+  std::string note_;
+  bool sideLineShown_ = false;  // as it is now: the next full draw shows it again
 };
 
 }  // namespace host

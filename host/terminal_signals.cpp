@@ -8,12 +8,24 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 namespace host {
 namespace {
 
-constexpr std::array<int, 9> kRestoringSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                                   SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+// Every signal whose default action ends the process: whichever ends it,
+// the terminal is given back first.
+const std::vector<int>& RestoringSignals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> list = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,   SIGFPE,
+                             SIGILL,  SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                             SIGXCPU, SIGXFSZ, SIGSYS,    SIGTRAP, SIGPIPE, SIGIO,    SIGPWR,
+                             SIGSTKFLT};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) list.push_back(s);
+    return list;
+  }();
+  return signals;
+}
 
 // What the handlers read. Written only while the signals are blocked, or
 // before the handlers are installed.
@@ -117,7 +129,7 @@ void InstallTerminalSignals(int fd, const termios& modes, int wakeFd) {
   g_lent = 0;
   if (g_installed) return;
   EnsureAlternateStack();
-  for (const int signal : kRestoringSignals) {
+  for (const int signal : RestoringSignals()) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
@@ -151,7 +163,7 @@ void RemoveTerminalSignals() {
   BlockedSignals blocked;
   g_armed = 0;
   if (!g_installed) return;
-  for (const int signal : kRestoringSignals) {
+  for (const int signal : RestoringSignals()) {
     if (!g_replaced[signal]) continue;
     sigaction(signal, &g_previous[signal], nullptr);
     g_replaced[signal] = false;

@@ -33,26 +33,70 @@ bool ReadWhole(const char* path, std::string* text) {
   return true;
 }
 
-// Moves `path` aside to `backup` when it exists. False (after a warning)
-// when it exists and could not be moved: then it must stay untouched.
-bool MoveAside(const char* path, const char* backup, const char* warning,
-               bool* existed) {
-  platform::DosFiles& dos = platform::GetDosFiles();
-  (void)dos.Delete(backup);
-  *existed = FileExists(path);
-  if (!*existed) return true;
-  if (dos.Rename(path, backup) != platform::kDosOk) {
-    WarningBox(warning);
-    return false;
-  }
-  return true;
-}
+// The names of one start-up file's rewrite: the file, its backup, and the
+// new contents' temporary name beside it, with the warnings of each step.
+struct Rewrite {
+  std::string path;
+  std::string backup;
+  std::string temporary;
+  const char* notBackedUp;   // the old file could not become the backup
+  const char* cannotCreate;  // the new file could not be made
+  DosStream::Mode mode;      // how the new file is opened (emptied either way)
+};
 
-// After a failed create the user's file is put back from its backup.
-void PutBack(const char* backup, const char* path, bool existed,
-             const char* warning) {
-  if (existed) (void)platform::GetDosFiles().Rename(backup, path);
-  WarningBox(warning);
+// Writes the new contents as `temporary` (`fill` gets the new file and, when
+// the old one exists, the old one open for reading), and only once that
+// file is whole turns the old file into the backup and the new one into the
+// file. A failed write leaves the file and its backup as they were; a kill
+// at any moment leaves the user's lines in the file or in the backup, and
+// the backup is only ever replaced by a whole file.
+template <typename Fill>
+void RewriteThroughTemporary(const Rewrite& r, Fill fill) {
+  platform::DosFiles& dos = platform::GetDosFiles();
+  // A rewrite killed between its last two steps left the old file as the
+  // backup and the new one, whole, under the temporary name: that one is
+  // put in place first, so that this rewrite keeps the user's lines and
+  // does not replace the backup with a file that lacks them.
+  if (!FileExists(r.path.c_str()) && FileExists(r.backup.c_str()) &&
+      FileExists(r.temporary.c_str())) {
+    (void)dos.Rename(r.temporary.c_str(), r.path.c_str());
+  }
+  const bool existed = FileExists(r.path.c_str());
+  (void)dos.Delete(r.temporary.c_str());
+  {
+    DosStream out;
+    if (!out.Open(r.temporary.c_str(), r.mode, true)) {
+      WarningBox(r.cannotCreate);
+      return;
+    }
+    DosStream old;
+    if (existed && !old.Open(r.path.c_str(), DosStream::Mode::kRead, true)) {
+      (void)out.Close();
+      (void)dos.Delete(r.temporary.c_str());
+      WarningBox(r.notBackedUp);
+      return;
+    }
+    fill(out, existed ? &old : nullptr);
+    if (!out.Close()) {
+      (void)dos.Delete(r.temporary.c_str());
+      WarningBox(kFileWriteFail);
+      return;
+    }
+  }
+  if (existed) {
+    // A backup left by an earlier run is replaced only now, by a whole file.
+    (void)dos.Delete(r.backup.c_str());
+    if (dos.Rename(r.path.c_str(), r.backup.c_str()) != platform::kDosOk) {
+      (void)dos.Delete(r.temporary.c_str());
+      WarningBox(r.notBackedUp);
+      return;
+    }
+  }
+  if (dos.Rename(r.temporary.c_str(), r.path.c_str()) != platform::kDosOk) {
+    if (existed) (void)dos.Rename(r.backup.c_str(), r.path.c_str());
+    (void)dos.Delete(r.temporary.c_str());
+    WarningBox(r.cannotCreate);
+  }
 }
 
 void FinishWriting(DosStream& out) {
@@ -80,75 +124,45 @@ void WriteStartNet(const char* target, ClientShell shell) {
 
 void EditProtocolIni(const char* target) {
   const std::string ini = JoinDosPath(target, "Protocol.Ini");
-  const std::string bak = JoinDosPath(target, "Protocol.Bak");
-  bool existed = false;
-  if (!MoveAside(ini.c_str(), bak.c_str(), "PROTOCOL.INI Not Backed Up !",
-                 &existed)) {
-    return;
-  }
   // Without a protocol.ini of its own the target gets none from us.
-  if (!existed) return;
+  if (!FileExists(ini.c_str())) return;
   std::string old;
-  if (!ReadWhole(bak.c_str(), &old)) {
-    (void)platform::GetDosFiles().Rename(bak.c_str(), ini.c_str());
-    return;
-  }
-  DosStream out;
-  if (!out.Open(ini.c_str(), DosStream::Mode::kWrite, true)) {
-    PutBack(bak.c_str(), ini.c_str(), true, "Cannot Create PROTOCOL.INI !");
-    return;
-  }
+  if (!ReadWhole(ini.c_str(), &old)) return;
   const std::string text = RewriteProtocolIni(old);
-  out.Write(text.data(), text.size());
-  FinishWriting(out);
+  RewriteThroughTemporary(
+      {ini, JoinDosPath(target, "Protocol.Bak"), JoinDosPath(target, "Protocol.$$$"),
+       "PROTOCOL.INI Not Backed Up !", "Cannot Create PROTOCOL.INI !", DosStream::Mode::kWrite},
+      [&](DosStream& out, DosStream*) { out.Write(text.data(), text.size()); });
 }
 
 void ChangeAutoexec(const char* target) {
-  bool existed = false;
-  if (!MoveAside("c:\\autoexec.bat", "c:\\autoexec.old",
-                 "AUTOEXEC.BAT Not Backed Up !", &existed)) {
-    return;
-  }
-  DosStream out;
-  if (!out.Open("c:\\autoexec.bat", DosStream::Mode::kReadWrite, true)) {
-    PutBack("c:\\autoexec.old", "c:\\autoexec.bat", existed,
-            "Cannot Create AUTOEXEC.BAT !");
-    return;
-  }
-  // Joined as the batch file was written, so a target typed as "C:\" or
-  // with a closing backslash still names StartNet.bat.
-  out.WriteString("Call ");
-  out.WriteString(JoinDosPath(target, "Startnet.Bat").c_str());
-  out.WriteString("\n");
-  if (existed) {
-    DosStream old;
-    if (old.Open("C:\\autoexec.old", DosStream::Mode::kRead, true)) {
-      CopyLines(old, out);
-    }
-  }
-  FinishWriting(out);
+  RewriteThroughTemporary(
+      {"c:\\autoexec.bat", "c:\\autoexec.old", "c:\\autoexec.$$$",
+       "AUTOEXEC.BAT Not Backed Up !", "Cannot Create AUTOEXEC.BAT !",
+       DosStream::Mode::kReadWrite},
+      [&](DosStream& out, DosStream* old) {
+        // Joined as the batch file was written, so a target typed as "C:\"
+        // or with a closing backslash still names StartNet.bat.
+        out.WriteString("Call ");
+        out.WriteString(JoinDosPath(target, "Startnet.Bat").c_str());
+        out.WriteString("\n");
+        if (old != nullptr) CopyLines(*old, out);
+      });
 }
 
 void ChangeConfigSys(const char* line) {
-  bool existed = false;
-  if (!MoveAside("c:\\config.sys", "c:\\config.old",
-                 "CONFIG.SYS Not Backed Up !", &existed)) {
-    return;
-  }
-  DosStream out;
-  if (!out.Open("c:\\config.sys", DosStream::Mode::kReadWrite, true)) {
-    PutBack("c:\\config.old", "c:\\config.sys", existed,
-            "Cannot Create CONFIG.SYS !");
-    return;
-  }
-  DosStream old;
-  if (existed && old.Open("C:\\config.old", DosStream::Mode::kRead, true)) {
-    CopyLines(old, out);
-    // The old last line may lack its line feed; the new line starts fresh.
-    out.WriteString("\n");
-  }
-  out.WriteString(line);
-  FinishWriting(out);
+  RewriteThroughTemporary(
+      {"c:\\config.sys", "c:\\config.old", "c:\\config.$$$", "CONFIG.SYS Not Backed Up !",
+       "Cannot Create CONFIG.SYS !", DosStream::Mode::kReadWrite},
+      [&](DosStream& out, DosStream* old) {
+        if (old != nullptr) {
+          CopyLines(*old, out);
+          // The old last line may lack its line feed; the new line starts
+          // fresh.
+          out.WriteString("\n");
+        }
+        out.WriteString(line);
+      });
 }
 
 }  // namespace parvoset

@@ -1,7 +1,7 @@
 // The start-up files an installation writes: the NetWare client's
 // StartNet.bat, the protocol.ini edit, and the changes to C:'s autoexec.bat
-// and config.sys. A file the user already has is rewritten only after its
-// backup has really been made.
+// and config.sys. Each is written whole beside the old one first; only then
+// does the old one become the backup and the new one take its place.
 #pragma once
 
 namespace parvoset {

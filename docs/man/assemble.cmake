@@ -2,7 +2,11 @@ cmake_minimum_required(VERSION 3.25)
 # Puts a manual page's markdown together: each block
 #   <!-- include FILE -->  ...  <!-- end include -->
 # becomes the contents of FILE (from the page's folder), and HTML comments
-# are dropped. Usage: cmake -DINPUT=page.1.md -DOUTPUT=out.md -P assemble.cmake
+# are dropped, and so is the docs check's mark "*(illustration)*", which
+# is for the readers of the markdown. The title line's @VERSION@ and @DATE@
+# become the version and the date (SOURCE_DATE_EPOCH's, when it is set, so
+# that a package build gives the same page each time).
+# Usage: cmake -DINPUT=page.1.md -DOUTPUT=out.md -DVERSION=1.2.3 -P assemble.cmake
 get_filename_component(folder "${INPUT}" ABSOLUTE)
 get_filename_component(folder "${folder}" DIRECTORY)
 file(READ "${INPUT}" page)
@@ -51,5 +55,11 @@ while(TRUE)
   string(SUBSTRING "${rest}" ${stop} -1 after)
   set(result "${before}${after}")
 endwhile()
+
+string(REPLACE " *(illustration)*" "" result "${result}")
+string(REPLACE "*(illustration)*" "" result "${result}")
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+string(REPLACE "@VERSION@" "${VERSION}" result "${result}")
+string(REPLACE "@DATE@" "${date}" result "${result}")
 
 file(WRITE "${OUTPUT}" "${result}")

@@ -79,6 +79,9 @@ struct NetTestState {
   bool stopRequested;
   bool noResponder;
   bool endPhase;
+  // Initiator: the Data frames have begun. Between a Reply and the first
+  // Data frame every transmission outcome is a Search's.
+  bool dataPhase;
   bool initiatorFound;
   bool partnerActive;
   bool endReceived;

@@ -59,5 +59,7 @@ constexpr uint8_t kIsrRxe = 0x04;
 constexpr uint8_t kIsrTxe = 0x08;
 constexpr uint8_t kIsrOvw = 0x10;
 constexpr uint8_t kIsrRst = 0x80;
+// The interrupts of the on-network test, in IMR: PRX, PTX, RXE, TXE, OVW.
+constexpr uint8_t kAdapterEvents = kIsrPrx | kIsrPtx | kIsrRxe | kIsrTxe | kIsrOvw;
 
 }  // namespace adapter_regs

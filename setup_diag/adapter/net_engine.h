@@ -34,6 +34,9 @@ void RecoverOverflow();
 // Acknowledges a transmission's outcome (PTX, TXE or both: one frame) and
 // reports it, unless the End frames are going out.
 void AcknowledgeTransmission(uint8_t events);
+// Acknowledges an outcome still flagged without reporting it: one of a
+// frame that is not the test's to count.
+void DiscardTransmissionOutcome();
 
 // The interrupt entry points (platform::InterruptVector handlers).
 void AdapterHandler(void* context);

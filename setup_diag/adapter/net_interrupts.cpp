@@ -25,7 +25,6 @@ constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint16_t kSystemControl = 0x61;
 constexpr uint8_t kKeyboardAcknowledge = 0x80;  // port 61h bit 7
 constexpr uint8_t kEscMake = 0x01;
-constexpr uint8_t kAdapterEvents = 0x1F;  // PRX, PTX, RXE, TXE, OVW
 
 void AddTallyCountersAsErrors() {
   WriteRegister(kIsr, kIsrRxe);
@@ -46,6 +45,10 @@ void AcknowledgeTransmission(uint8_t events) {
   } else {
     OnTransmitError();
   }
+}
+
+void DiscardTransmissionOutcome() {
+  if (ReadRegister(kIsr) & (kIsrPtx | kIsrTxe)) WriteRegister(kIsr, kIsrPtx | kIsrTxe);
 }
 
 void HookNetInterrupts(uint8_t irqLine) {

@@ -17,7 +17,6 @@ using namespace adapter_regs;
 namespace {
 
 constexpr uint8_t kCrTransmitPending = 0x04;  // CR bit 2, TXP
-constexpr uint8_t kAdapterEvents = 0x1F;
 constexpr uint8_t kSourceIdRow = 8;
 constexpr uint8_t kFirstAddressColumn = 32;
 constexpr uint16_t kFrameHeadBytes = 16;

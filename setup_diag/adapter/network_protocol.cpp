@@ -23,6 +23,14 @@ namespace {
 
 bool SameAddress(const uint8_t* a, const uint8_t* b) { return std::equal(a, a + 6, b); }
 
+// The outcome of a Search that left before its Reply was accepted (or of a
+// later Search still on the cable then) is not one of the test's: the Reply
+// has zeroed the counts, and TxOk must come out as the Data frames sent.
+bool SearchOutcomeAfterReply() {
+  const NetTestState& t = adapterLayer.net;
+  return t.role == kRoleInitiator && t.partnerActive && !t.dataPhase;
+}
+
 void RecomputeTotals(NetCounters& c) {
   c.txTotal = c.txOk + c.txFail;
   c.rxTotal = c.rxOk + c.rxFail;
@@ -75,6 +83,10 @@ void TakeData(const uint8_t* source) {
   }
   if (!t.partnerActive) {
     t.partnerActive = true;
+    // An outcome still flagged is the Reply's: it left the board before the
+    // Initiator could answer it, and the handler serves PRX first. It must
+    // not count as the first Echo.
+    DiscardTransmissionOutcome();
     ZeroNetCounters();
     // The table line may still show the counts of an Initiator six before.
     ShowAllCounts();
@@ -115,6 +127,7 @@ void OnFrameReceived(uint8_t kind, const uint8_t* source) {
 }
 
 void OnFrameTransmitted() {
+  if (SearchOutcomeAfterReply()) return;
   NetCounters& c = adapterLayer.netCounters;
   ++c.txOk;
   RecomputeTotals(c);
@@ -123,6 +136,7 @@ void OnFrameTransmitted() {
 }
 
 void OnTransmitError() {
+  if (SearchOutcomeAfterReply()) return;
   NetCounters& c = adapterLayer.netCounters;
   ++c.txFail;
   RecomputeTotals(c);

@@ -52,11 +52,24 @@ void AwaitOutstandingEchoes(uint32_t dataFramesSent) {
                   kEchoSettleTicks);
 }
 
+// From here on transmission outcomes are the Data frames': the last Search
+// has left the board (a late Reply may have come while the next Search was
+// on the cable), and its outcome, if the handler has not taken it yet, is
+// dropped with the board masked.
+void BeginDataPhase() {
+  WriteRegister(kImr, 0x00);
+  (void)WaitTransmitterFree();
+  DiscardTransmissionOutcome();
+  adapterLayer.net.dataPhase = true;
+  WriteRegister(kImr, kAdapterEvents);
+}
+
 // The test proper, once a Responder has answered; returns on Esc (or an
 // overflow) after counting the Data frames it handed to the board.
 uint32_t ExchangeData() {
   NetTestState& t = adapterLayer.net;
   uint32_t dataFramesSent = 0;
+  BeginDataPhase();
   for (;;) {
     ShowPartner();
     ShowStatus(NetStatus::kPerforming);
@@ -154,12 +167,19 @@ uint8_t RunResponder() {
 
 }  // namespace
 
+bool NetLineUsable(uint8_t irqLine) {
+  constexpr uint8_t kKeyboardLine = 1;
+  constexpr uint8_t kCascadeLine = 2;
+  return irqLine != kKeyboardLine && irqLine != kCascadeLine;
+}
+
 uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
   NetTestState& t = adapterLayer.net;
   adapterLayer.ioBase = ioBase;
   t.stopRequested = false;
   t.noResponder = false;
   t.endPhase = false;
+  t.dataPhase = false;
   t.endReceived = false;
   t.partnerActive = false;
   t.initiatorFound = false;

@@ -17,6 +17,14 @@ inline constexpr uint8_t kTransmitErrorsFlag = 0x02;  // TxFail not zero
 inline constexpr uint8_t kCountMismatchFlag = 0x04;   // RxTotal differs from TxTotal
 inline constexpr uint8_t kResponderDone = 0x00;
 
+// Whether the test can run on the board's interrupt line. Not on line 1:
+// the keyboard's, whose vector 09h the test's own keyboard handler holds
+// (the board's handler would take it over, and Esc would never stop the
+// test). Not on line 2: the cascade of the second 8259, on which no
+// device's interrupt arrives (the board would never be heard).
+bool NetLineUsable(uint8_t irqLine);
+
 // Takes over the keyboard and the board's interrupt line for the test and
-// gives both back before it returns, with the controller stopped.
+// gives both back before it returns, with the controller stopped. The line
+// must be one NetLineUsable accepts.
 uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role);

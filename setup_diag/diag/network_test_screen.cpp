@@ -18,7 +18,30 @@ void ExplainNetworkResult(uint8_t result) {
   if (result & kCountMismatchFlag) ShowMessage(missingDataResult);
 }
 
+namespace {
+
+// Space or Esc closes the warning; F1 explains it.
+void RefuseLine() {
+  OpenWindow(lineNotUsableWarning);
+  OpenWindow(HelpMessageBar);
+  for (;;) {
+    const KeyCode key = platform::ReadKey();
+    if (KeyChar(key) == kCharEsc || KeyChar(key) == kCharSpace) break;
+    if (IsExtendedKey(key) && KeyScan(key) == kScanF1) {
+      ShowMessageWithBar(lineNotUsableHelp, ContinueBar);
+    }
+  }
+  CloseWindow(lineNotUsableWarning);
+  CloseWindow(HelpMessageBar);
+}
+
+}  // namespace
+
 void NetworkTestScreen(uint8_t role) {
+  if (!NetLineUsable(adapterContext.irq)) {
+    RefuseLine();
+    return;
+  }
   Window& screen = role == kRoleInitiator ? initiatorScreen : responderScreen;
   OpenWindow(screen);
   OpenWindow(networkRunningLegendBar);

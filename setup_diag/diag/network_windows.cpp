@@ -60,6 +60,23 @@ constexpr TextBlock<16, 61> kResultHelpText(5, 10, {
     {7, 13, "result."},
 });
 
+constexpr TextBlock<10, 61> kLineNotUsableText(7, 10, {
+    {8, 12, "The interrupt line assigned to this LAN board can not be"},
+    {9, 12, "used for the on-network diagnostics."},
+    {11, 12, "Please assign the board an interrupt other than IRQ 1 and"},
+    {12, 12, "IRQ 2 in your CMOS setting, then run the diagnostics on"},
+    {13, 12, "network again."},
+});
+constexpr TextBlock<14, 61> kLineNotUsableHelpText(5, 10, {
+    {6, 12, "The on-network diagnostics take over the keyboard"},
+    {7, 12, "interrupt (IRQ 1) to stop the test when you press Esc, so"},
+    {8, 12, "a LAN board on IRQ 1 can not be served at the same time."},
+    {10, 12, "IRQ 2 connects the second interrupt controller to the"},
+    {11, 12, "first one, and no board's interrupt arrives on it: a"},
+    {12, 12, "board set to IRQ 2 is wired to IRQ 9 in an AT computer."},
+    {14, 12, "Every other interrupt line, IRQ 3 to IRQ 15, can be used."},
+});
+
 constexpr const char* kTestScreenTitle = " On Network Diagnostics ";
 constexpr const char* kResultTitle = " Diagnostics Result ";
 
@@ -81,3 +98,7 @@ constinit Window missingDataResult =
     MakeWindow(7, 10, 18, 70, kWarningStyle, kResultTitle, kMissingDataText);
 constinit Window resultHelpWindow =
     MakeWindow(5, 10, 20, 70, kHelpStyle, " Help for Diagnostics Result ", kResultHelpText);
+constinit Window lineNotUsableWarning = MakeWindow(
+    7, 10, 16, 70, kWarningStyle, " Interrupt Line Warning ", kLineNotUsableText);
+constinit Window lineNotUsableHelp = MakeWindow(
+    5, 10, 18, 70, kHelpStyle, " Help for Interrupt Line Warning ", kLineNotUsableHelpText);

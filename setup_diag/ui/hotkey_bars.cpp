@@ -27,6 +27,8 @@ constexpr LegendText kViewLegend{{{0, 17, "Help = F1"},
                                   {0, 36, "Press Space Bar to continue"}}};
 constexpr LegendText kIntroLegend{{{0, 13, "Space Bar = Continue"},
                                    {0, 49, "Esc = Exit to DOS"}}};
+constexpr LegendText kHelpContinueLegend{{{0, 17, "F1 = Help"},
+                                          {0, 36, "Press Space Bar To Continue"}}};
 constexpr LegendText kContinueLegend{{{0, 26, "Press Space Bar To Continue"}}};
 constexpr LegendText kExitLegend{{{0, 24, "Press Space Bar to Exit Parvolin"}}};
 constexpr LegendText kYesNoLegend{{{0, 3, "'Y' = Yes"},
@@ -39,6 +41,7 @@ constinit Window ContinueBar = MakeHotkeyBar(kContinueLegend, 0x70);
 constinit Window MessageContinueBar = MakeHotkeyBar(kContinueLegend, 0x4F);
 constinit Window ExitBar = MakeHotkeyBar(kExitLegend, 0x4F);
 constinit Window YesNoBar = MakeHotkeyBar(kYesNoLegend, 0x4F);
+constinit Window HelpMessageBar = MakeHotkeyBar(kHelpContinueLegend, 0x4F);
 
 constinit Window mainLegendBar = MakeHotkeyBar(kMainLegend, 0x70);
 constinit Window previousLegendBar = MakeHotkeyBar(kPreviousLegend, 0x70);

@@ -18,6 +18,7 @@ extern const LegendText kNetworkRunningLegend;
 extern const LegendText kViewLegend;
 extern const LegendText kIntroLegend;
 extern const LegendText kContinueLegend;  // ContinueBar and MessageContinueBar
+extern const LegendText kHelpContinueLegend;
 extern const LegendText kExitLegend;
 extern const LegendText kYesNoLegend;
 
@@ -26,6 +27,8 @@ extern Window ContinueBar;         // 70h, help windows
 extern Window MessageContinueBar;  // 4Fh, ShowMessage
 extern Window ExitBar;             // 4Fh, fatal message windows
 extern Window YesNoBar;            // 4Fh, AskYesNo
+// 4Fh, a message window whose F1 explains it.
+extern Window HelpMessageBar;
 
 // One bar per legend (70h).
 extern Window mainLegendBar;

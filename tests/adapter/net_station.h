@@ -26,14 +26,17 @@ class StationDriver : public vpc::MachineDriver {
   PeerSegment* peers = nullptr;
   // Runs after the peers at every step (keys are pressed from here).
   std::function<void()> watch = [] {};
+  // Runs when the program checks or waits for the BIOS keyboard.
+  std::function<void()> keyboardWait = [] {};
 
   // Past this much virtual time the test counts as hung: the run is
   // broken off with an exception rather than left to hang the suite.
   vpc::Nanoseconds deadline = 120 * vpc::kSecond;
   struct Hung {};
 
-  void AtWait(vpc::WaitKind, bool idle) override {
+  void AtWait(vpc::WaitKind kind, bool idle) override {
     Step();
+    if (kind != vpc::WaitKind::kTickRead) keyboardWait();
     if (!idle) return;
     vpc::Clock& clock = machine_.GetClock();
     clock.AdvanceTo(std::min(clock.NextEventTime(), machine_.NextTickTime()));

@@ -157,7 +157,8 @@ TEST_F(Reception, AFrameAcrossTheRingEndIsReadWhole) {
 
 struct CorruptHeaderCase {
   const char* name;
-  uint8_t mask;  // bits of the first frame's next-page byte (4Ch) that read 0
+  uint8_t page;  // where the first frame lands (its next page is page + 5)
+  uint8_t mask;  // bits of its next-page byte that read 0
 };
 
 class CorruptHeader : public Reception, public ::testing::WithParamInterface<CorruptHeaderCase> {};
@@ -166,23 +167,73 @@ class CorruptHeader : public Reception, public ::testing::WithParamInterface<Cor
 // the frame itself) is not followed: no hang, a receive error, and the next
 // frame is taken from where the board stores it.
 TEST_P(CorruptHeader, IsNotFollowed) {
-  StartEngine(R"("faults": {"ram_bit": {"address": "0x4701", "mask": )" +
-              std::to_string(GetParam().mask) + "}}");
+  const CorruptHeaderCase& c = GetParam();
+  StartEngine(R"("faults": {"ram_bit": {"address": ")" + std::to_string(c.page * 256 + 1) +
+              R"(", "mask": )" + std::to_string(c.mask) + "}}");
+  PlaceRing(c.page);
+  // A handler that followed its own page would go round for ever.
+  driver_->deadline = machine_->GetClock().Now() + vpc::kSecond;
   EchoArrives(1);
-  ReceivePackets();
+  EXPECT_NO_THROW(ReceivePackets());
   EXPECT_EQ(adapterLayer.netCounters.rxFail, 1u);
+  // The frames left are given up: reception goes on where the board stores
+  // the next one, with BNRY just behind it.
   EXPECT_EQ(adapterLayer.rx.nextPage, Curr());
+  EXPECT_EQ(Bnry(), Curr() - 1);
   const uint32_t good = adapterLayer.netCounters.rxOk;
   EchoArrives(1);
   ReceivePackets();
   EXPECT_EQ(adapterLayer.netCounters.rxOk, good + 1);
   EXPECT_EQ(adapterLayer.rx.nextPage, Curr());
+  EXPECT_EQ(Bnry(), Curr() - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, CorruptHeader,
-                         ::testing::Values(CorruptHeaderCase{"OutsideTheRing", 0x40},
-                                           CorruptHeaderCase{"InsideTheFrame", 0x04}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Masks, CorruptHeader,
+    ::testing::Values(CorruptHeaderCase{"OutsideTheRing", 0x47, 0x40},   // 4Ch reads 0Ch
+                      CorruptHeaderCase{"InsideTheFrame", 0x47, 0x04},   // 4Ch reads 48h
+                      CorruptHeaderCase{"NamingItsOwnPage", 0x48, 0x05}),  // 4Dh reads 48h
+    [](const auto& p) { return std::string(p.param.name); });
+
+// More frames than the ring holds: the handler takes those stored, then
+// repairs the overflow, which ends the test; the ring starts afresh at its
+// first page (CURR and the receive position 47h, BNRY 46h), and a frame
+// that still comes is taken from there.
+TEST_F(Reception, AnOverflowStartsTheRingAfresh) {
+  StartEngine();
+  EchoArrives(11);  // eleven frames of five pages fill 55 of the 57 free
+  EchoArrives(2);
+  ASSERT_EQ(ReadRegister(kIsr) & kIsrOvw, kIsrOvw);
+  AdapterHandler(nullptr);
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, 11u);
+  EXPECT_TRUE(adapterLayer.net.stopRequested);
+  EXPECT_EQ(adapterLayer.rx.nextPage, 0x47);
+  EXPECT_EQ(Curr(), 0x47);
+  EXPECT_EQ(Bnry(), 0x46);
+  EXPECT_EQ(ReadRegister(kIsr) & kIsrOvw, 0);
+  EchoArrives(1);
+  AdapterHandler(nullptr);
+  EXPECT_EQ(adapterLayer.netCounters.rxOk, 12u);
+  EXPECT_EQ(adapterLayer.rx.nextPage, 0x4C);
+  EXPECT_EQ(Bnry(), 0x4B);
+}
+
+// RXE: what the tally counters hold is added to RxFail, and reading them
+// clears them. (Only the CRC counter counts with RXE in this board: a
+// missed frame sets OVW alone, and a byte-wise segment has no alignment
+// errors.)
+TEST_F(Reception, ReceiveErrorsAddTheTallyCounters) {
+  StartEngine(R"("faults": {"crc": "broken"})");
+  EchoArrives(3);
+  ASSERT_EQ(ReadRegister(kIsr) & kIsrRxe, kIsrRxe);
+  AdapterHandler(nullptr);
+  EXPECT_EQ(adapterLayer.netCounters.rxFail, 3u);
+  EXPECT_EQ(adapterLayer.netCounters.rxTotal, 3u);
+  EchoArrives(2);
+  AdapterHandler(nullptr);
+  EXPECT_EQ(adapterLayer.netCounters.rxFail, 5u);
+  EXPECT_EQ(ReadRegister(kCntr1), 0);
+}
 
 class Stranger : public StationFixture {
  protected:
@@ -249,6 +300,46 @@ TEST_F(Stranger, ABoardLeftUnmaskedDoesNotDisturbTheNextTestsSetUp) {
     Out8(0x00, 0xA1);  // page 2 reads back IMR
     EXPECT_EQ(In8(0x0F), 0x00);
     Out8(0x00, 0x21);
+  }
+}
+
+// A board that something else left unmasked, with its transmission of a
+// frame ending while the test sets the controller up (a 60-byte frame
+// takes 67 us; it started `early` us before the test, so its end sweeps
+// the whole set-up): the handler must not run until StartNic has enabled
+// the test's interrupts (in the middle of it, with register page 1
+// selected, it would read CURR for ISR), and the test then serves an
+// Initiator with the controller as StartNic sets it up.
+TEST_F(Stranger, ATransmissionEndingDuringTheSetUpDoesNotReachTheHandler) {
+  BootStation();
+  adapterLayer.ioBase = kIoBase;
+  for (int early = 0; early <= 66; ++early) {
+    InitAdapter();
+    WriteRegister(kDcr, 0x49);
+    WriteRegister(kTcr, 0x00);
+    WriteRegister(kCr, kCrStarted);
+    WriteRegister(kImr, kAdapterEvents);
+    WriteRegister(kTbcr0, 60);
+    WriteRegister(kTbcr1, 0);
+    WriteRegister(kCr, kCrTransmit);
+    machine_->GetClock().Advance(static_cast<vpc::Nanoseconds>(early) * vpc::kMicrosecond);
+    Peer& initiator =
+        AddPeer(Peer::Role::kInitiator, {0x02, 0x00, 0x4C, 0x50, 0x20, static_cast<uint8_t>(early)});
+    initiator.startAt = machine_->GetClock().Now();
+    initiator.dataFrames = 3;
+    EscWhen([&] { return initiator.finished; });
+    driver_->deadline = machine_->GetClock().Now() + 10 * vpc::kSecond;
+    uint8_t result = 0xEE;
+    EXPECT_NO_THROW(result = RunNetworkTest(kIoBase, 11, kRoleResponder)) << "early " << early;
+    EXPECT_EQ(result, kResponderDone);
+    EXPECT_EQ(initiator.echoes, 3u) << "early " << early;
+    WriteRegister(kCr, kCrPage1Stopped);
+    EXPECT_EQ(ReadRegister(kPar0), kStationAddress[0]) << "early " << early;
+    EXPECT_EQ(ReadRegister(static_cast<uint16_t>(kPar0 + 5)), kStationAddress[5]);
+    WriteRegister(kCr, 0xA1);  // page 2 reads back PSTART and PSTOP
+    EXPECT_EQ(ReadRegister(kPstart), 0x46) << "early " << early;
+    EXPECT_EQ(ReadRegister(kPstop), 0x80) << "early " << early;
+    WriteRegister(kCr, kCrStopped);
   }
 }
 

@@ -2,6 +2,8 @@
 // plays on the segment: Reply and Echoes, the table of served Initiators,
 // the wait for the first Data frame, and frames from stations it does not
 // serve.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "setup_diag/adapter/adapter_layer_state.h"
@@ -68,6 +70,77 @@ TEST_F(ResponderTest, ServesAnInitiatorAndShowsItOnTheFirstLine) {
   EXPECT_EQ(ScreenText(6, 32, 9), "RESPONDER");
   EXPECT_EQ(ScreenText(7, 32, 28), "Waiting for Initiator.......");
   EXPECT_EQ(ScreenAttr(7, 32), 0xCF);
+}
+
+// The station falls behind the host just as its Reply leaves: the Reply's
+// PTX and the first Data frame wait for the handler together (it takes the
+// frame first). The Reply is not counted as the first Echo.
+TEST_F(ResponderTest, TheReplysOutcomeIsNotCountedWithTheFirstDataFrame) {
+  std::vector<Peer*> initiator = Initiators(1, 12);
+  const std::function<void()> escAfterLast = driver_->watch;
+  bool caughtUp = false;
+  driver_->watch = [&] {
+    if (!caughtUp && initiator[0]->answered) {
+      caughtUp = true;
+      machine_->GetClock().Advance(vpc::kMillisecond);
+    }
+    escAfterLast();
+  };
+  EXPECT_EQ(Run(), kResponderDone);
+  EXPECT_EQ(initiator[0]->echoes, 12u);
+  EXPECT_EQ(CountOnLine(0, 38), 12);
+  EXPECT_EQ(CountOnLine(0, 60), 12);
+  EXPECT_EQ(adapterLayer.netCounters.txTotal, 12u);
+}
+
+// Data frames that arrive in a burst are answered one Echo each, and each
+// Echo's outcome is counted once: the handler hands the next Echo to the
+// board while the one before is still flagged.
+TEST_F(ResponderTest, ABurstOfDataFramesIsEchoedAndCountedFrameByFrame) {
+  Peer& initiator = AddPeer(Peer::Role::kSilent);
+  constexpr int kBurst = 8;
+  int stage = 0;
+  driver_->watch = [&] {
+    const vpc::Nanoseconds now = machine_->GetClock().Now();
+    if (stage == 0 && now > 10 * vpc::kMillisecond) {
+      ++stage;
+      peers_->SendNow(TestFrameTo(kBroadcastAddress, kPeerAddress, kSearch));
+    } else if (stage == 1 && initiator.Count(kReply) == 1) {
+      ++stage;
+      for (int i = 0; i < kBurst; ++i) {
+        peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kData));
+      }
+    } else if (stage == 2 && initiator.Count(kEcho) == kBurst) {
+      ++stage;
+      for (int i = 0; i < 5; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEnd));
+    } else if (stage == 3 && ScreenText(7, 32, 7) == "Waiting") {
+      ++stage;
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+  EXPECT_EQ(Run(), kResponderDone);
+  EXPECT_EQ(initiator.Count(kEcho), static_cast<size_t>(kBurst));
+  EXPECT_EQ(CountOnLine(0, 38), kBurst);
+  EXPECT_EQ(CountOnLine(0, 49), 0);
+  EXPECT_EQ(CountOnLine(0, 60), kBurst);
+}
+
+// The running status blinks on green, the waiting one on red.
+TEST_F(ResponderTest, TheStatusWhileServingIsPerformingOnGreen) {
+  std::vector<Peer*> initiator = Initiators(1, 40);
+  std::string during;
+  uint8_t attribute = 0;
+  const std::function<void()> escAfterLast = driver_->watch;
+  driver_->watch = [&] {
+    if (during.empty() && initiator[0]->dataSent >= 10) {
+      during = ScreenText(7, 32, 28);
+      attribute = ScreenAttr(7, 32);
+    }
+    escAfterLast();
+  };
+  EXPECT_EQ(Run(), kResponderDone);
+  EXPECT_EQ(during, "Performing Tx/Rx test.......");
+  EXPECT_EQ(attribute, 0xAF);
 }
 
 TEST_F(ResponderTest, DamagedDataCountsAsReceiveError) {

@@ -170,6 +170,83 @@ INSTANTIATE_TEST_SUITE_P(Ways, ResponderNotFound,
                                            NotFoundCase{"EscWhileSearching", "wait:1 Esc"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct LineCase {
+  const char* name;
+  int irq;
+  const char* item;  // keys to the item in the On-Network menu
+};
+
+class UnusableLine : public ::testing::TestWithParam<LineCase> {};
+
+// A board on the keyboard's line or on the cascade gets no test: a warning
+// in red over a bar that offers its help, the help over the ContinueBar,
+// and Esc (or Space) back to the menu as it was. The board is not touched.
+TEST_P(UnusableLine, IsRefusedWithAWarningAndItsHelp) {
+  MachineSetup machine;
+  machine.boards[0].irq = GetParam().irq;
+  const RunResult run = RunParvolin(
+      machine, std::string(kToOnNetworkMenu) + GetParam().item +
+                   "snap:before Enter snap:warning F1 snap:help Esc snap:back \"a\" Enter Esc "
+                   "snap:after Enter Space snap:space " + kLeaveAll);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const ScreenDump& s = run.Screen("warning");
+  EXPECT_TRUE(FramedWindow(s, 7, 10, 16, 70, " Interrupt Line Warning ", 0x4F));
+  EXPECT_EQ(s.Text(8, 12, 56), "The interrupt line assigned to this LAN board can not be");
+  EXPECT_EQ(s.Text(9, 12, 36), "used for the on-network diagnostics.");
+  EXPECT_EQ(s.Text(11, 12, 57), "Please assign the board an interrupt other than IRQ 1 and");
+  EXPECT_EQ(s.Text(12, 12, 55), "IRQ 2 in your CMOS setting, then run the diagnostics on");
+  EXPECT_EQ(s.Text(13, 12, 14), "network again.");
+  EXPECT_TRUE(AttrsAre(s, 10, 11, 69, 0x4F));
+  EXPECT_TRUE(AttrsAre(s, 15, 11, 69, 0x4F));
+  EXPECT_EQ(s.Text(24, 17, 9), "F1 = Help");
+  EXPECT_EQ(s.Text(24, 36, 27), "Press Space Bar To Continue");
+  EXPECT_TRUE(AttrsAre(s, 24, 0, 79, 0x4F));
+  // No test screen underneath.
+  EXPECT_EQ(s.Text(4, 8, 1), run.Screen("before").Text(4, 8, 1));
+
+  const ScreenDump& h = run.Screen("help");
+  EXPECT_TRUE(FramedWindow(h, 5, 10, 18, 70, " Help for Interrupt Line Warning ", 0x2F));
+  EXPECT_EQ(h.Text(6, 12, 49), "The on-network diagnostics take over the keyboard");
+  EXPECT_EQ(h.Text(8, 12, 56), "a LAN board on IRQ 1 can not be served at the same time.");
+  EXPECT_EQ(h.Text(12, 12, 55), "board set to IRQ 2 is wired to IRQ 9 in an AT computer.");
+  EXPECT_EQ(h.Text(14, 12, 57), "Every other interrupt line, IRQ 3 to IRQ 15, can be used.");
+  EXPECT_TRUE(AttrsAre(h, 9, 11, 69, 0x2F));
+  EXPECT_EQ(h.Text(24, 26, 27), "Press Space Bar To Continue");
+  EXPECT_TRUE(AttrsAre(h, 24, 0, 79, 0x70));
+
+  // The help closes back to the warning; other keys leave it standing.
+  EXPECT_EQ(run.Screen("back").rows, s.rows);
+  EXPECT_EQ(run.Screen("back").attrs, s.attrs);
+  for (const char* after : {"after", "space"}) {
+    EXPECT_EQ(run.Screen(after).rows, run.Screen("before").rows) << after;
+    EXPECT_EQ(run.Screen(after).attrs, run.Screen("before").attrs) << after;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UnusableLine,
+                         ::testing::Values(LineCase{"KeyboardLineInitiator", 1, ""},
+                                           LineCase{"KeyboardLineResponder", 1, "Down "},
+                                           LineCase{"CascadeInitiator", 2, ""},
+                                           LineCase{"CascadeResponder", 2, "Down "}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class UsableLine : public ::testing::TestWithParam<int> {};
+
+// Every other line of the main menu's range runs the test.
+TEST_P(UsableLine, RunsTheTest) {
+  MachineSetup machine;
+  machine.boards[0].irq = GetParam();
+  const RunResult run = RunParvolin(
+      machine, std::string(kToOnNetworkMenu) + "Enter wait:0.5 snap:search Esc snap:warning Space " +
+                   kLeaveAll);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.Screen("search").Text(7, 32, 28), "Searching for Responder.....");
+  EXPECT_TRUE(FramedWindow(run.Screen("warning"), 7, 10, 19, 70, " Responder Not Found Warning ",
+                           0x4F));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UsableLine, ::testing::Values(3, 9, 15));
+
 TEST(OnNetworkMenu, KeepsItsItemForTheRun) {
   const RunResult run = RunParvolin(
       MachineSetup{}, std::string(kToOnNetworkMenu) + "Down Enter Esc snap:back Esc Enter snap:again " +

@@ -22,12 +22,13 @@ kinds and their directives for writers; in short:
 The blocks of a page run in order in one scratch folder, which looks like
 the source tree to the commands (build/bin and build-test/bin are the
 programs under test, examples/ and driver_disk/ the source tree's), with
-HOME and TMPDIR inside it and no terminal.
+HOME, TMPDIR and XDG_RUNTIME_DIR inside it and no terminal.
 
 Usage: docs_check.py --bin DIR --source DIR PAGE...
 """
 import argparse
 import concurrent.futures
+import glob
 import json
 import os
 import re
@@ -212,7 +213,7 @@ class Scratch:
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="parvo-docs-")
-        for folder in ("build", "build-test", "home", "tmp"):
+        for folder in ("build", "build-test", "home", "tmp", "run"):
             os.makedirs(os.path.join(self.root, folder))
         for link in ("build/bin", "build-test/bin"):
             os.symlink(os.path.abspath(ARGS.bin), os.path.join(self.root, link))
@@ -222,6 +223,9 @@ class Scratch:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("PARVO_") and k not in ("XDG_STATE_HOME", "VISUAL", "EDITOR")}
         env["HOME"] = os.path.join(self.root, "home")
+        # The wires an example names by a relative path ("ptp://parvo-wire")
+        # are the page's own, never those of the user's stations.
+        env["XDG_RUNTIME_DIR"] = os.path.join(self.root, "run")
         env["TMPDIR"] = os.path.join(self.root, "tmp")
         env["PATH"] = os.path.abspath(ARGS.bin) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         self.env = env
@@ -463,7 +467,33 @@ def check_exists(scratch, block, where, problems):
             problems.append("%s: %s is not installed" % (where, program))
 
 
+def benchmarks_in_source():
+    """The names bench/*.cpp registers with BENCHMARK(NAME)."""
+    names = []
+    for path in sorted(glob.glob(os.path.join(ARGS.source, "bench", "*.cpp"))):
+        with open(path, encoding="utf-8") as f:
+            names += re.findall(r"^BENCHMARK\((\w+)\)", f.read(), re.M)
+    return names
+
+
+def benchmarks_named(arguments):
+    """What the benchmark program would list for these arguments, worked out
+    from the sources (for a build without benchmarks): its filter is a
+    regular expression searched in each name, a leading '-' negates it."""
+    pattern = "."
+    for argument in arguments:
+        if argument.startswith("--benchmark_filter="):
+            pattern = argument.split("=", 1)[1]
+        elif argument != "--benchmark_list_tests":
+            raise ValueError("%s cannot be worked out without the benchmark program" % argument)
+    negate = pattern.startswith("-")
+    regex = re.compile(pattern[1:] if negate else pattern)
+    return [name for name in benchmarks_in_source() if bool(regex.search(name)) != negate]
+
+
 def check_bench(scratch, block, where, problems):
+    program = os.path.join(ARGS.bin, "parvo_bench")
+    built = os.access(program, os.X_OK)
     for command in commands_of(block):
         words = program_words(command)
         if not words or words[0] != "scripts/bench":
@@ -471,7 +501,18 @@ def check_bench(scratch, block, where, problems):
             continue
         if not os.access(os.path.join(ARGS.source, "scripts/bench"), os.X_OK):
             problems.append("%s: scripts/bench is missing" % where)
-        done = subprocess.run([os.path.join(ARGS.bin, "parvo_bench"), "--benchmark_list_tests"]
+        if not built:
+            # A build without benchmarks (PARVO_BENCHMARKS=OFF): the names
+            # are checked against the sources instead.
+            try:
+                named = benchmarks_named(words[1:])
+            except (ValueError, re.error) as e:
+                problems.append("%s: `%s`: %s" % (where, command, e))
+                continue
+            if not named:
+                problems.append("%s: `%s` names no benchmark of bench/" % (where, command))
+            continue
+        done = subprocess.run([program, "--benchmark_list_tests"]
                               + words[1:], capture_output=True, text=True, timeout=TIMEOUT)
         if done.returncode != 0 or not done.stdout.strip():
             problems.append("%s: `%s` names no benchmark: %s" % (where, command, done.stderr.strip()))

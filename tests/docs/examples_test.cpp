@@ -63,13 +63,10 @@ TEST_P(ExampleMachine, ReachesTheScreenItsLineNames) {
   request.machineJson =
       testing_support::ReadFile(testing_support::SourceDir() + "/examples/" + example.file + ".json");
   ASSERT_FALSE(request.machineJson.empty());
-  // The stations' shared wire is a socket in /tmp: the test's own stations
-  // keep to a wire of their own, away from any a user has running.
-  const std::string wire = "ptp:///tmp/parvo-wire";
-  if (const size_t at = request.machineJson.find(wire); at != std::string::npos) {
-    request.machineJson.replace(at, wire.size(),
-                                "ptp://" + testing_support::MakeTempDir("segment") + "/wire");
-  }
+  // The stations' shared wire is a socket in the user's runtime folder: the
+  // test's own stations keep to a folder of their own, away from any wire a
+  // user has running.
+  request.env = {{"XDG_RUNTIME_DIR", testing_support::MakeTempDir("runtime")}};
   request.keys = example.keys + " snap:shown";
   const RunResult run = testing_support::RunProgram(request);
   EXPECT_TRUE(run.exitStatus == 124 || run.exitStatus == 0) << run.standardError;
@@ -121,6 +118,9 @@ const std::vector<Example> kExamples = {
      {{8, 13, "Parvolin has detected that the assigned IO is occupied  by"}}},
     {"no-board", "", {{9, 13, "There is no LAN board found on your system."}}},
     {"no-irq", "", {{9, 13, "IO or IRQ assigned by system is illegal."}}},
+    {"irq-cascade", kOnNetworkMenu + " Enter",
+     {{8, 12, "The interrupt line assigned to this LAN board can not be", 0x4F},
+      {24, 17, "F1 = Help", 0x4F}}},
     {"network-initiator", kOnNetworkMenu + " Enter",
      {{6, 32, "INITIATOR", 0x0F}, {7, 32, "Searching for Responder.....", 0xCF},
       {8, 32, "02 00 4C 50 01 01"}}},

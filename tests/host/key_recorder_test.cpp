@@ -118,6 +118,24 @@ TEST(KeyRecorderTest, AProgramStartedByAnotherGoesOnWithItsRecording) {
   EXPECT_EQ(testing_support::ReadFile(path), "# machine: built-in machine\n\"x\"\nEsc\nEnter\n");
 }
 
+// A comment carries the command line and the description's path, which may
+// hold anything: it stays one comment line, and the recording replays as
+// the keys alone.
+TEST(KeyRecorderTest, ACommentStaysACommentWhateverItHolds) {
+  const std::string path = testing_support::MakeTempDir("record") + "/keys.txt";
+  std::string problem;
+  host::KeyRecorder recorder;
+  ASSERT_TRUE(recorder.Open(path, false, &problem));
+  recorder.Comment("command: parvolin X\nCtrl-]\rPowerOff\x1B[2J\xC2\x9F");
+  recorder.Key(kEsc, 0);
+  ASSERT_TRUE(recorder.Close());
+  const std::string text = testing_support::ReadFile(path);
+  EXPECT_EQ(text, "# command: parvolin X\\x0ACtrl-]\\x0DPowerOff\\x1B[2J\\xC2\\x9F\nEsc\n");
+  const std::vector<host::ScriptItem> items = host::ParseKeyScript(text, path);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, host::ScriptItem::Kind::kKey);
+}
+
 TEST(KeyRecorderTest, AFileThatCannotBeWrittenIsNamed) {
   host::KeyRecorder recorder;
   std::string problem;

@@ -4,11 +4,15 @@
 // the file reaches the terminal raw.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "tests/support/program_run.h"
 
 namespace {
+
+constexpr size_t kBound = 1 << 20;  // what either file may hold
 
 using testing_support::RunProgram;
 using testing_support::RunRequest;
@@ -16,9 +20,11 @@ using testing_support::RunRequest;
 struct Refusal {
   const char* name;
   const char* program;
-  const char* keysFile;     // PARVO_KEYS when not the run's own script; "@DIR@": a folder
+  // PARVO_KEYS when not the run's own script; "@DIR@": a folder, "@FIFO@": a
+  // FIFO nobody writes to, "@BIG@": a file one byte over the bound
+  const char* keysFile;
   const char* machineFile;  // PARVO_MACHINE likewise
-  const char* machineJson;  // written as the description when given
+  std::string machineJson;  // written as the description when given
   const char* keys;         // the script's text
   // The line after "PROGRAM: " ("@FILE@" for the file named), or its end
   // after the run's own folder ("machine.json: ...", "keys.txt: ...").
@@ -38,7 +44,16 @@ TEST_P(RefusalTest, IsOneLineNamingTheFileWithStatus2) {
   request.machineJson = c.machineJson;
   std::string named;
   auto place = [&](const char* file) {
-    const std::string path = std::string(file) == "@DIR@" ? folder : std::string(file);
+    std::string path = file;
+    if (path == "@DIR@") {
+      path = folder;
+    } else if (path == "@FIFO@") {
+      path = folder + "/fifo";
+      EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (path == "@BIG@") {
+      path = folder + "/big";
+      testing_support::WriteFile(path, "Esc" + std::string(kBound - 2, ' '));
+    }
     named = path;
     return path;
   };
@@ -65,9 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
     OutsideInput, RefusalTest,
     ::testing::Values(
         Refusal{"EndlessKeyScript", "parvolin", "/dev/zero", "", "", "",
-                "@FILE@: larger than 1 MiB, too large for a key script"},
+                "@FILE@: is a device, not a key script"},
         Refusal{"EndlessDescription", "parvoset", "", "/dev/zero", "", "Esc",
+                "@FILE@: is a device, not a machine description"},
+        Refusal{"KeyScriptOneByteTooLarge", "parvolin", "@BIG@", "", "", "",
+                "@FILE@: larger than 1 MiB, too large for a key script"},
+        Refusal{"DescriptionOneByteTooLarge", "parvoset", "", "@BIG@", "", "Esc",
                 "@FILE@: larger than 1 MiB, too large for a machine description"},
+        Refusal{"KeyScriptAFifo", "parvolin", "@FIFO@", "", "", "",
+                "@FILE@: is a FIFO, not a key script"},
+        Refusal{"DescriptionAFifo", "parvoset", "", "@FIFO@", "", "Esc",
+                "@FILE@: is a FIFO, not a machine description"},
+        Refusal{"DescriptionNestedForEver", "parvolin", "", "",
+                "{\"boards\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+                "Esc", "machine.json: nested more than 32 levels deep"},
+        Refusal{"DescriptionStartingACommand", "parvolin", "", "",
+                R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "cmd://sleep 20"}]})",
+                "Esc",
+                "machine.json: boards[0].segment: \"cmd://\" is not a wire; use ptp://, vde://, "
+                "vxvde://, udp:// or tap://"},
         Refusal{"KeyScriptIsAFolder", "parvolin", "@DIR@", "", "", "",
                 "@FILE@: is a directory, not a key script"},
         Refusal{"DescriptionIsAFolder", "parvolin", "", "@DIR@", "", "Esc",
@@ -79,8 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"KeyWithTerminalControl", "parvoset", "", "",
                 "{\"video_mode\": 3, \"\\u001b[7m\\nX\": 1}", "Esc",
                 "machine.json: \\x1B[7m\\x0AX: unknown key"},
+        // Messages that only the runner escapes: a file name from the
+        // environment, in a problem of the operating system's.
+        Refusal{"KeyScriptNameWithTerminalControl", "parvolin", "/nonexistent/\x1B[7m\nX\xC2\x9F", "", "",
+                "", "nonexistent/\\x1B[7m\\x0AX\\xC2\\x9F: cannot be read: No such file or directory"},
+        Refusal{"DescriptionNameWithTerminalControl", "parvoset", "", "/nonexistent/\x1B]0;t\a", "",
+                "Esc", "nonexistent/\\x1B]0;t\\x07: cannot be read: No such file or directory"},
         Refusal{"TokenWithTerminalControl", "parvolin", "", "", "", "Esc \x1B[7m\nEnter",
                 "keys.txt:1:5: unknown key '\\x1B[7m'"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+// The bound is what a file may hold: a key script of exactly 1 MiB runs.
+TEST(OutsideInput, AKeyScriptOfExactlyTheBoundRuns) {
+  const std::string folder = testing_support::MakeTempDir("outside");
+  testing_support::WriteFile(folder + "/keys.txt", "Esc" + std::string(kBound - 3, ' '));
+  RunRequest request;
+  request.env["PARVO_KEYS"] = folder + "/keys.txt";
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
 
 }  // namespace

@@ -64,4 +64,17 @@ TEST(ScreenDumpTest, ReadsBackCellForCell) {
   }
 }
 
+// Dumps that cannot be written (a full disk) are said to be lost, once,
+// however many there were; the run goes on to its end.
+TEST(ScreenDumpTest, DumpsLostOnAFullDiskAreSaidOnce) {
+  testing_support::RunRequest request;
+  request.keys = "snap:a snap:b Space snap:c";
+  request.env = {{"PARVO_SCREEN", "/dev/full"}};
+  const auto run = testing_support::RunProgram(request);
+  EXPECT_EQ(run.standardError,
+            "parvolin: /dev/full: cannot be written: No space left on device\n"
+            "parvolin: the key script is used up and the program waits for a key\n");
+  EXPECT_EQ(run.exitStatus, 124) << "the script ended while the program waited for a key";
+}
+
 }  // namespace

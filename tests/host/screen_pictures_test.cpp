@@ -1,16 +1,18 @@
 // PARVO_SHOTS: the pictures of real screens, cell by cell against the
-// console font read here on its own, in colour and in monochrome; and the
-// attributes no screen of the programs shows (blink, underline).
+// built-in font, in colour and in monochrome; and the attributes no screen
+// of the programs shows (blink, underline).
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/png_file.h"
-#include "host/psf_font.h"
+#include "host/pc_font.h"
 #include "host/screen_picture.h"
 #include "tests/support/program_run.h"
 
@@ -29,20 +31,6 @@ constexpr Rgb kLightCyan = {0x55, 0xFF, 0xFF};
 constexpr Rgb kYellow = {0xFF, 0xFF, 0x55};
 constexpr Rgb kWhite = {0xFF, 0xFF, 0xFF};
 
-// The font file as it lies: console-data's VGA font is a PSF 1 font of 256
-// glyphs of 16 bytes in code page 437 order, after a 4-byte header.
-std::vector<uint8_t> FontFile() {
-  std::vector<uint8_t> bytes;
-  gzFile file = gzopen(DefaultConsoleFont().c_str(), "rb");
-  if (file == nullptr) return bytes;
-  uint8_t block[4096];
-  for (int got; (got = gzread(file, block, sizeof block)) > 0;) {
-    bytes.insert(bytes.end(), block, block + got);
-  }
-  gzclose(file);
-  return bytes;
-}
-
 struct Cell {
   int row, column;
   uint8_t code, attribute;
@@ -52,15 +40,7 @@ struct Cell {
 
 class ScreenPictures : public testing::Test {
  protected:
-  void SetUp() override {
-    font_ = FontFile();
-    ASSERT_GE(font_.size(), 4u + 256 * 16) << DefaultConsoleFont();
-    ASSERT_EQ(font_[0], 0x36);
-    ASSERT_EQ(font_[1], 0x04);
-    ASSERT_EQ(font_[3], 16);
-  }
-
-  uint8_t GlyphRow(uint8_t code, int row) const { return font_[4 + code * 16 + row]; }
+  uint8_t GlyphRow(uint8_t code, int row) const { return BuiltInFont().glyphs[code][row]; }
 
   // Every pixel of the cell: the glyph in the foreground, the rest in the
   // background; the ninth column as said.
@@ -96,8 +76,6 @@ class ScreenPictures : public testing::Test {
                             c.ninthRepeats));
     }
   }
-
-  std::vector<uint8_t> font_;
 };
 
 RunResult MainMenu(int videoMode, const std::string& shots) {
@@ -158,9 +136,7 @@ TEST_F(ScreenPictures, TheMainMenuInMonochrome) {
 // The screens of the programs hold no blinking cell and no underline: a
 // screen of its own for those.
 TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
-  PcFont font;
-  std::string problem;
-  ASSERT_TRUE(LoadPcFont(DefaultConsoleFont(), &font, &problem)) << problem;
+  const PcFont& font = BuiltInFont();
   std::array<uint8_t, 4000> cells{};
   for (int i = 0; i < 2000; ++i) {
     cells[2 * i] = ' ';
@@ -197,15 +173,70 @@ TEST_F(ScreenPictures, BlinkShowsSteadyAndUnderlineLightsTheLastRow) {
   EXPECT_TRUE(CellShows(mono, 0, 6, 0xDA, kGrey, kBlack, true));
 }
 
-TEST_F(ScreenPictures, ASnapThatCannotNameAFileIsRefusedBeforeTheRun) {
+// The font is the programs' own: with the machine's console fonts hidden
+// (an empty folder mounted over each, in a mount namespace of the run's
+// own), a run draws the very picture it draws with them.
+TEST_F(ScreenPictures, APictureNeedsNoFontOfTheMachine) {
+  if (std::system("unshare -Urm true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no user and mount namespaces here";
+  }
+  const std::string plain = testing_support::MakeTempDir("shots_plain");
+  MainMenu(3, plain);
+  const std::string folder = testing_support::MakeTempDir("shots_hidden");
+  testing_support::WriteFile(folder + "/keys", "wait:1 Space snap:menu");
+  testing_support::WriteFile(folder + "/machine.json",
+                             R"({"boards": [{"io_base": "0x6100", "irq": 11}]})");
+  const std::string command =
+      "cd '" + folder + "' && PARVO_KEYS=keys PARVO_STATE=state PARVO_MACHINE=machine.json " +
+      "PARVO_SHOTS=shots unshare -Urm sh -c 'for d in /usr/share/consolefonts "
+      "/usr/share/kbd/consolefonts; do if [ -d $d ]; then mount -t tmpfs none $d || exit 99; fi; "
+      "done; ls /usr/share/consolefonts 2>/dev/null | grep -q . && exit 98; exec \"$0\"' '" +
+      testing_support::BinDir() + "/parvolin' > out 2> err";
+  const int status = std::system(command.c_str());
+  ASSERT_NE(WEXITSTATUS(status), 99) << "the fonts could not be hidden";
+  ASSERT_NE(WEXITSTATUS(status), 98) << "the fonts are still there";
+  Picture withFonts;
+  Picture without;
+  std::string problem;
+  ASSERT_TRUE(ReadPng(plain + "/menu.png", &withFonts, &problem)) << problem;
+  ASSERT_TRUE(ReadPng(folder + "/shots/menu.png", &without, &problem))
+      << problem << ": " << testing_support::ReadFile(folder + "/err");
+  EXPECT_TRUE(without.pixels == withFonts.pixels);
+}
+
+// Names a picture file cannot have (a path, or longer than a file name may
+// be with its ".png"), refused before the run starts.
+class UnusableSnapName : public ScreenPictures, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnusableSnapName, IsRefusedBeforeTheRun) {
   testing_support::RunRequest request;
-  request.keys = "snap:../outside";
+  request.keys = "snap:" + GetParam();
   request.env = {{"PARVO_SHOTS", testing_support::MakeTempDir("shots_refused")}};
   const RunResult run = testing_support::RunProgram(request);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_TRUE(run.dumps.empty());
-  EXPECT_NE(run.standardError.find("snap:../outside cannot name a picture"), std::string::npos)
+  EXPECT_NE(run.standardError.find("snap:" + GetParam() + " cannot name a picture"), std::string::npos)
       << run.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusableSnapName,
+                         ::testing::Values("../outside", std::string(248, 'a'), std::string(300, 'a')),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param.size() > 100 ? "Chars" + std::to_string(param.param.size())
+                                                           : std::string("Path");
+                         });
+
+// The longest name a picture can have: 247 characters, as it is written as
+// NAME.png.new first.
+TEST_F(ScreenPictures, ASnapNameOfTheLongestFileNameIsAPicture) {
+  const std::string shots = testing_support::MakeTempDir("shots_longest");
+  testing_support::RunRequest request;
+  request.keys = "snap:" + std::string(247, 'a');
+  request.env = {{"PARVO_SHOTS", shots}};
+  const RunResult run = testing_support::RunProgram(request);
+  EXPECT_EQ(run.standardError.find("cannot"), std::string::npos) << run.standardError;
+  EXPECT_EQ(run.exitStatus, 124) << run.standardError;
+  EXPECT_TRUE(std::filesystem::exists(shots + "/" + std::string(247, 'a') + ".png"));
 }
 
 }  // namespace

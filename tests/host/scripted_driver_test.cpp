@@ -59,6 +59,35 @@ TEST_F(ScriptedDriverTest, AWaitHoldsTheNextKeyBackInVirtualTime) {
   EXPECT_LT(waited, 2 * vpc::kSecond + 60 * vpc::kMillisecond);
 }
 
+struct WaitCase {
+  const char* script;         // Esc, then waits (and snaps) before Space
+  vpc::Nanoseconds expected;  // from Esc taken to Space taken
+};
+
+class ScriptedWaits : public ScriptedDriverTest, public ::testing::WithParamInterface<WaitCase> {};
+
+// Waits with only snaps between them are consecutive: they add up, as the
+// script's reader takes them.
+TEST_P(ScriptedWaits, AddUpAcrossSnaps) {
+  Start(GetParam().script);
+  EXPECT_EQ(NextKey(), 0x071B);
+  const vpc::Nanoseconds taken = machine_->GetClock().Now();
+  EXPECT_EQ(NextKey(), 0x0720);
+  const vpc::Nanoseconds waited = machine_->GetClock().Now() - taken;
+  EXPECT_GE(waited, GetParam().expected);
+  EXPECT_LT(waited, GetParam().expected + 60 * vpc::kMillisecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptedWaits,
+    ::testing::Values(WaitCase{"Esc wait:1 wait:1 Space", 2 * vpc::kSecond},
+                      WaitCase{"Esc wait:1 snap:a wait:1 Space", 2 * vpc::kSecond},
+                      WaitCase{"Esc wait:1 snap:a wait:1 snap:b wait:1 snap:c Space",
+                               3 * vpc::kSecond},
+                      WaitCase{"Esc snap:a wait:1 Space", vpc::kSecond},
+                      WaitCase{"Esc wait:0.5 snap:a snap:b wait:0.25 Space",
+                               750 * vpc::kMillisecond}));
+
 TEST_F(ScriptedDriverTest, ASnapShowsTheScreenOnceTheKeyBeforeItWasHandled) {
   Start("Enter snap:after Esc");
   EXPECT_EQ(NextKey(), 0x070D);

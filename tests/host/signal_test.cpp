@@ -142,6 +142,82 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).first;
     });
 
+// The other signals whose default ends a process (a user's kill -USR1, a
+// timer, a CPU limit) give the terminal back just the same.
+const std::pair<const char*, int> kOtherEndingSignals[] = {
+    {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+    {"SIGVTALRM", SIGVTALRM}, {"SIGXCPU", SIGXCPU}, {"SIGPROF", SIGPROF}};
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherSignals, SignalTest,
+    ::testing::Combine(::testing::Values(kScreens[1], kScreens[9]),
+                       ::testing::ValuesIn(kOtherEndingSignals)),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).first;
+    });
+
+// Parvoset killed outright (no handler runs) while a program it started
+// runs: the program ends with it, a moment later, through its parent-death
+// signal. A second after the kill no process of the run is left.
+class KilledParent : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(KilledParent, TakesItsProgramAlongWithinASecond) {
+  const Screen& screen = GetParam();
+  const std::string folder = testing_support::MakeTempDir("killed");
+  const std::string editor = folder + "/editor";
+  testing_support::WriteFile(editor, kEditorScript);
+  chmod(editor.c_str(), 0755);
+  PtySession session(testing_support::BinDir() + "/" + screen.program, {},
+                     {{"PARVO_STATE", folder + "/state"}, {"VISUAL", editor}});
+  ASSERT_TRUE(session.WaitForText(FirstScreenText(screen.program), 20s)) << session.PlainOutput();
+  for (const char* key : screen.keys) session.Key(kKeyBytes.at(key));
+  ASSERT_TRUE(session.WaitForText(screen.shows, 20s)) << session.PlainOutput();
+  const std::vector<pid_t> running = session.SessionProcesses();
+  ASSERT_GE(running.size(), 2u) << "the program Parvoset started is not running";
+  ASSERT_EQ(kill(session.Pid(), SIGKILL), 0);
+  int status = 0;
+  ASSERT_TRUE(session.WaitForExit(20s, &status));
+  EXPECT_EQ(status, 128 + SIGKILL);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(session.SessionProcesses(), std::vector<pid_t>{})
+      << "left of " << running.size() << " a second after the kill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, KilledParent,
+                         ::testing::Values(kScreens[15], kScreens[17]),
+                         [](const ::testing::TestParamInfo<Screen>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Ctrl-C typed while the editor has the terminal is the editor's: the
+// keyboard's SIGINT reaches Parvoset too, which leaves it to the editor and
+// goes on when the editor has ended.
+TEST(LentTerminal, CtrlCTypedIntoTheEditorIsTheEditors) {
+  const std::string folder = testing_support::MakeTempDir("ctrlc");
+  const std::string editor = folder + "/editor";
+  // An editor that takes Ctrl-C as a key of its own: it says so and ends.
+  testing_support::WriteFile(editor,
+                             "#!/bin/sh\n"
+                             "trap 'echo EDITOR-GOT-CTRL-C; exit 0' INT\n"
+                             "echo EDITOR-READY\n"
+                             "while :; do sleep 0.05; done\n");
+  chmod(editor.c_str(), 0755);
+  PtySession session(testing_support::BinDir() + "/parvoset", {},
+                     {{"PARVO_STATE", folder + "/state"}, {"VISUAL", editor}});
+  ASSERT_TRUE(session.WaitForText(FirstScreenText("parvoset"), 20s)) << session.PlainOutput();
+  for (const char* key : {"Down", "Down", "Enter", "Enter", "Enter"}) session.Key(kKeyBytes.at(key));
+  ASSERT_TRUE(session.WaitForText("EDITOR-READY", 20s)) << session.PlainOutput();
+  session.Type("\x03");
+  ASSERT_TRUE(session.WaitForText("EDITOR-GOT-CTRL-C", 20s)) << session.PlainOutput();
+  const size_t editorEnd = session.Output().find("EDITOR-GOT-CTRL-C");
+  ASSERT_TRUE(session.WaitForText("NETX", 20s, editorEnd))
+      << "Parvoset is not back at its guide list: " << session.PlainOutput(editorEnd);
+  for (const char* key : {"Esc", "Esc", "Enter"}) session.Key(kKeyBytes.at(key));
+  int status = 0;
+  EXPECT_TRUE(session.WaitForExit(20s, &status));
+  EXPECT_EQ(status, 0);
+}
+
 // An editor that leaves a process behind (a server it starts, say) must not
 // keep the virtual PC locked once Parvoset has ended: nothing the programs
 // start inherits the lock.

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/png_file.h"
 #include "host/terminal.h"
+#include "host/terminal_screen.h"
 #include "tests/support/program_run.h"
 
 namespace host {
@@ -266,9 +268,12 @@ TEST_F(TerminalInTmux, ShowsEveryGlyphCentred) {
     EXPECT_EQ(shown, Cp437ToUnicode(static_cast<uint8_t>(code))) << "code " << code;
   }
   EXPECT_EQ(rows[kTop + 5][kLeft], U'A');
-  // Nothing of the PC screen outside its 80 x 25 cells.
+  // Nothing of the PC screen outside its 80 x 25 cells; below it, the host
+  // keys' hint, under its right-hand end.
   EXPECT_EQ(rows[kTop - 1], std::u32string(100, U' '));
-  EXPECT_EQ(rows[kTop + 25], std::u32string(100, U' '));
+  const std::u32string hint = DecodeUtf8(kHostKeysHint);
+  EXPECT_EQ(rows[kTop + 25], std::u32string(kLeft + 80 - hint.size(), U' ') + hint +
+                                 std::u32string(100 - kLeft - 80, U' '));
   EXPECT_EQ(rows[kTop + 24].substr(0, kLeft), std::u32string(kLeft, U' '));
   // The cursor where the BIOS has it, shown.
   EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y},#{cursor_flag}"),
@@ -499,6 +504,56 @@ TEST_F(TerminalInTmux, ShowsAMessageWhileTooSmall) {
   EXPECT_EQ(pane.Row(5)[0], U'A');
 }
 
+// The hint of the host keys goes below the screen when there is a row for
+// it, else to the right of its bottom row when the line fits there, else
+// nowhere: it never covers a cell of the PC screen.
+TEST_F(TerminalInTmux, ShowsTheHostKeysWhereThereIsRoom) {
+  struct Case {
+    int width, height;
+    int row, column;  // row -1: not shown
+  };
+  const int hint = static_cast<int>(std::strlen(kHostKeysHint));
+  const Case cases[] = {
+      {100, 30, kTop + 25, kLeft + 80 - hint},
+      {80, 26, 25, 80 - hint},
+      {80, 25, -1, 0},
+      {170, 25, 24, 45 + 81},  // the screen starts at column 45
+      {169, 25, 24, 44 + 81},
+      {168, 25, -1, 0},        // one column short
+      {100, 26, 25, kLeft + 80 - hint},
+  };
+  TmuxPane pane(100, 30, "keys");
+  ASSERT_TRUE(pane.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    pane.Tmux("resize-window -t main -x " + std::to_string(c.width) + " -y " +
+              std::to_string(c.height));
+    const int left = (c.width - 80) / 2;
+    const int top = (c.height - 25) / 2;
+    // Where the pane shows the hint (row -1: nowhere), once the screen is
+    // redrawn for the new size, its bottom right corner's 'Z' in place.
+    const auto hintAt = [&] {
+      const auto rows = pane.Rows();
+      std::pair<int, int> at{-1, 0};
+      if (static_cast<int>(rows.size()) != c.height || rows[top + 24].size() <= size_t(left + 79) ||
+          rows[top + 24][left + 79] != U'Z') {
+        return std::pair{-2, 0};
+      }
+      for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const size_t column = rows[r].find(U"Ctrl-]");
+        if (column != std::u32string::npos) at = {r, static_cast<int>(column)};
+      }
+      return at;
+    };
+    const std::pair<int, int> want{c.row, c.row >= 0 ? c.column : 0};
+    EXPECT_TRUE(Eventually([&] { return hintAt() == want; }, 5))
+        << "at " << hintAt().first << "," << hintAt().second;
+    if (c.row >= 0) {
+      EXPECT_EQ(pane.Row(c.row).substr(c.column, hint), DecodeUtf8(kHostKeysHint));
+    }
+  }
+}
+
 TEST_F(TerminalInTmux, TakesTheTerminalBackAfterBeingStopped) {
   TmuxPane pane(100, 30, "keys");
   ASSERT_TRUE(pane.Ready());
@@ -633,6 +688,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Redirection{"ToAFile", "> out.txt"},
                     Redirection{"IntoAPipe", "| cat > out.txt"}),
     [](const testing::TestParamInfo<Redirection>& r) { return std::string(r.param.name); });
+
+// F12 in a terminal run: a picture of the screen as it is shown, where
+// PARVO_SHOTS says, the same as a headless run's of that screen; the key is
+// the host's, never the program's (nor the recording's).
+TEST_F(TerminalInTmux, F12WritesAPictureOfTheScreen) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' PARVO_SHOTS='@FOLDER@/shots' "
+                            "PARVO_RECORD='@FOLDER@/run.keys' '" + program + "' X"});
+  ASSERT_TRUE(Eventually([&] {
+    return pane.Row(kTop + 6).find(U"  Main Menu ") == static_cast<size_t>(kLeft + 32);
+  })) << "the main menu is not shown";
+  for (const char32_t* name : {U"parvolin-1.png", U"parvolin-2.png"}) {
+    pane.Keys("F12");
+    EXPECT_TRUE(Eventually([&] {
+      return pane.Row(kTop + 25).find(name) != std::u32string::npos;
+    })) << "no note of the picture";
+  }
+  pane.Keys("C-]");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_EQ(pane.File("run.keys").find("F12"), std::string::npos) << pane.File("run.keys");
+
+  testing_support::RunRequest request;
+  request.args = {"X"};
+  request.keys = "snap:menu";
+  const std::string headless = testing_support::MakeTempDir("headless_shots");
+  request.env = {{"PARVO_SHOTS", headless}};
+  testing_support::RunProgram(request);
+  Picture want;
+  Picture got;
+  std::string problem;
+  ASSERT_TRUE(ReadPng(headless + "/menu.png", &want, &problem)) << problem;
+  for (const char* name : {"parvolin-1.png", "parvolin-2.png"}) {
+    ASSERT_TRUE(ReadPng(pane.Folder() + "/shots/" + name, &got, &problem)) << problem;
+    EXPECT_TRUE(got.pixels == want.pixels) << name;
+  }
+}
 
 // The usage text draws nothing: the terminal is never taken over.
 TEST_F(TerminalInTmux, TheUsageGoesToTheFileAndTheTerminalIsLeftAlone) {

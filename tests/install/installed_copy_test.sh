@@ -59,7 +59,10 @@ rm "$prefix/share/parvo/examples/parvo-test-mode0.json"
 # The screen tests, against the installed programs, side by side.
 run_tests() {
   local program="$1" filter="$2" log="$scratch/$1.log"
-  if ! PARVO_BIN="$prefix/bin" "$build/bin/$program" --gtest_filter="$filter" >"$log" 2>&1; then
+  # The golden files are the source tree's (a build whose paths are relative
+  # to its folder, as ccache's CCACHE_BASEDIR makes them, finds them from
+  # there only).
+  if ! PARVO_BIN="$prefix/bin" PARVO_SOURCE="$source_dir" "$build/bin/$program" --gtest_filter="$filter" >"$log" 2>&1; then
     tail -40 "$log" >&2
     fail "$program $filter"
   fi

@@ -17,7 +17,7 @@ import unittest
 ARGS = None
 PAGES = ["parvolin.1", "parvoset.1"]
 PROGRAM_FOLDERS = ["host", "virtual_pc", "setup_diag", "installer", "platform"]
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "THE DOS COMMAND LINE", "THE TERMINAL",
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "THE DOS COMMAND LINE", "THE TERMINAL",
             "KEY SCRIPTS", "RECORDING A RUN", "THE MACHINE DESCRIPTION", "ENVIRONMENT",
             "EXIT STATUS", "FILES", "EXAMPLES", "SEE ALSO"]
 
@@ -80,6 +80,16 @@ def exit_statuses():
         return re.findall(r"constexpr int k\w+ = (\d+);", f.read())
 
 
+def project_version():
+    with open(os.path.join(ARGS.source, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def host_options():
+    with open(os.path.join(ARGS.source, "host", "host_options.cpp"), encoding="utf-8") as f:
+        return re.findall(r'\{"(--[a-z]+)", "PARVO_', f.read())
+
+
 class ManPagesTest(unittest.TestCase):
     def test_groff_reads_the_pages_without_a_warning(self):
         for page in PAGES:
@@ -124,6 +134,32 @@ class ManPagesTest(unittest.TestCase):
                                     re.MULTILINE)
             with self.subTest(page=page):
                 self.assertEqual(sorted(set(statuses) - set(documented)), [])
+
+    def test_the_title_line_carries_the_version_and_the_date(self):
+        for page in PAGES:
+            with open(page_path(page), encoding="utf-8") as f:
+                title = next(line for line in f if line.startswith(".TH "))
+            with self.subTest(page=page):
+                self.assertRegex(title, r'^\.TH PARVO(LIN|SET) 1 "\d{4}-\d\d-\d\d" "Parvo %s" '
+                                 % re.escape(project_version()))
+
+    def test_the_docs_check_marks_stay_out(self):
+        for page in PAGES:
+            with open(page_path(page), encoding="utf-8") as f:
+                roff = f.read()
+            with self.subTest(page=page):
+                self.assertNotIn("illustration", roff)
+                self.assertNotIn("<!--", roff)
+
+    def test_every_option_is_documented(self):
+        options = host_options()
+        self.assertIn("--machine", options)
+        for page in PAGES:
+            documented = sections(rendered(page))["OPTIONS"]
+            with self.subTest(page=page):
+                missing = [o for o in options + ["--help", "--version"]
+                           if not re.search(r"(?<![\w-])%s(?![\w-])" % o, documented)]
+                self.assertEqual(missing, [])
 
     def test_parvolin_gives_its_usage_text(self):
         text = rendered("parvolin.1")

@@ -97,11 +97,16 @@ class RecordingCommands : public platform::Commands {
 };
 
 // The virtual DOS, except that writes to files whose DOS path contains
-// `shortWritesTo` stop after half of the data (a full disk).
+// `shortWritesTo` stop after half of the data (a full disk), and that with
+// `killAtChange` = N the program is as good as killed at the N-th call that
+// changes the disk (a create, write, delete, rename or new folder): that
+// call and every later one reach nothing, as nothing of a killed process
+// reaches the disk.
 class DiskFullDos : public platform::DosFiles {
  public:
   explicit DiskFullDos(vpc::VirtualDos& dos) : dos_(dos) {}
   uint16_t Create(const char* path, uint8_t attributes, platform::DosHandle* handle) override {
+    if (Killed()) return platform::kDosAccessDenied;
     const uint16_t rc = dos_.Create(path, attributes, handle);
     if (rc == platform::kDosOk && !shortWritesTo.empty() &&
         std::string(path).find(shortWritesTo) != std::string::npos) {
@@ -110,16 +115,22 @@ class DiskFullDos : public platform::DosFiles {
     return rc;
   }
   uint16_t Open(const char* path, uint8_t mode, platform::DosHandle* handle) override {
+    if (dead_) return platform::kDosAccessDenied;
     return dos_.Open(path, mode, handle);
   }
   uint16_t Close(platform::DosHandle handle) override {
     full_.erase(handle);
-    return dos_.Close(handle);
+    const uint16_t rc = dos_.Close(handle);
+    return dead_ ? uint16_t{platform::kDosInvalidHandle} : rc;
   }
   uint16_t Read(platform::DosHandle h, void* b, uint16_t n, uint16_t* done) override {
     return dos_.Read(h, b, n, done);
   }
   uint16_t Write(platform::DosHandle h, const void* b, uint16_t n, uint16_t* done) override {
+    if (Killed()) {
+      *done = 0;
+      return platform::kDosWriteFault;
+    }
     if (full_.count(h) != 0) n = static_cast<uint16_t>(n / 2);
     return dos_.Write(h, b, n, done);
   }
@@ -131,19 +142,41 @@ class DiskFullDos : public platform::DosFiles {
     return dos_.FindFirst(p, m, d);
   }
   uint16_t FindNext(platform::FindData* d) override { return dos_.FindNext(d); }
-  uint16_t MakeDirectory(const char* p) override { return dos_.MakeDirectory(p); }
+  uint16_t MakeDirectory(const char* p) override {
+    return Killed() ? uint16_t{platform::kDosAccessDenied} : dos_.MakeDirectory(p);
+  }
   uint16_t RemoveDirectory(const char* p) override { return dos_.RemoveDirectory(p); }
   uint16_t ChangeDirectory(const char* p) override { return dos_.ChangeDirectory(p); }
-  uint16_t Delete(const char* p) override { return dos_.Delete(p); }
-  uint16_t Rename(const char* a, const char* b) override { return dos_.Rename(a, b); }
+  uint16_t Delete(const char* p) override {
+    return Killed() ? uint16_t{platform::kDosAccessDenied} : dos_.Delete(p);
+  }
+  uint16_t Rename(const char* a, const char* b) override {
+    return Killed() ? uint16_t{platform::kDosAccessDenied} : dos_.Rename(a, b);
+  }
   uint8_t GetCurrentDrive() override { return dos_.GetCurrentDrive(); }
   uint16_t SetCurrentDrive(uint8_t d) override { return dos_.SetCurrentDrive(d); }
   uint16_t GetCurrentDirectory(uint8_t d, char* b) override { return dos_.GetCurrentDirectory(d, b); }
   const char* GetEnvironment(const char* n) override { return dos_.GetEnvironment(n); }
 
+  // Back to life, with the count of changes made so far started afresh.
+  void Revive(int killAt) {
+    killAtChange = killAt;
+    changes = 0;
+    dead_ = false;
+  }
+
   std::string shortWritesTo;
+  int killAtChange = 0;  // 0: never
+  int changes = 0;       // calls that changed (or were to change) the disk
 
  private:
+  bool Killed() {
+    ++changes;
+    if (killAtChange != 0 && changes >= killAtChange) dead_ = true;
+    return dead_;
+  }
+
+  bool dead_ = false;
   vpc::VirtualDos& dos_;
   std::set<platform::DosHandle> full_;
 };

@@ -209,6 +209,99 @@ TEST_F(StartupFiles, AProtocolIniThatCannotBeBackedUpIsLeftAlone) {
   EXPECT_TRUE(video.Shows("PROTOCOL.INI Not Backed Up !"));
 }
 
+// A backup left by an earlier installation is replaced by the file as it is
+// now, the only copy of the user's present lines.
+TEST_F(StartupFiles, AnEarlierBackupIsReplacedByTheFileAsItIsNow) {
+  PutC("AUTOEXEC.BAT", "REM NOW\r\n");
+  PutC("AUTOEXEC.OLD", "REM EARLIER\r\n");
+  ChangeAutoexec("C:\\NWCLIENT");
+  EXPECT_EQ(ReadC("AUTOEXEC.BAT"), "Call C:\\NWCLIENT\\Startnet.Bat\r\nREM NOW\r\n");
+  EXPECT_EQ(ReadC("AUTOEXEC.OLD"), "REM NOW\r\n");
+}
+
+// One start-up file's rewrite, and where the user's line must survive.
+struct StartupFile {
+  const char* name;
+  const char* file;    // on C:
+  const char* backup;
+  void (*change)();
+};
+
+void PrintTo(const StartupFile& c, std::ostream* os) { *os << c.name; }
+
+const StartupFile kStartupFiles[] = {
+    {"Autoexec", "AUTOEXEC.BAT", "AUTOEXEC.OLD", [] { ChangeAutoexec("C:\\NWCLIENT"); }},
+    {"ConfigSys", "CONFIG.SYS", "CONFIG.OLD", [] { ChangeConfigSys("LastDrive=Z\n"); }},
+    {"ProtocolIni", "LANMAN/PROTOCOL.INI", "LANMAN/PROTOCOL.BAK",
+     [] { EditProtocolIni("C:\\LANMAN"); }},
+};
+
+class StartupFileRewrite : public StartupFiles,
+                           public ::testing::WithParamInterface<StartupFile> {
+ protected:
+  static constexpr const char* kUserLines = "[USER_XIF]\r\nREM THE USER'S LINE\r\n";
+
+  void Prepare() {
+    // Emptied, not made afresh: the virtual DOS holds the drive's folder.
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/C")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    std::filesystem::create_directories(root + "/C/LANMAN");
+    PutC(GetParam().file, kUserLines);
+  }
+  // Whether the user's line is in the file or in its backup.
+  bool LineKept() const {
+    for (const char* name : {GetParam().file, GetParam().backup}) {
+      if (ExistsC(name) && ReadC(name).find("REM THE USER'S LINE\r\n") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// Killed at every call that changes the disk, then installed again: the
+// user's line is in the file or in its backup after the kill, and after the
+// second installation too.
+TEST_P(StartupFileRewrite, AKillAtAnyPointLosesNoLineOfTheUsers) {
+  int points = 0;
+  for (int at = 1;; ++at) {
+    Prepare();
+    files->Revive(at);
+    GetParam().change();
+    if (files->changes < at) break;  // the rewrite ended before the kill
+    ++points;
+    EXPECT_TRUE(LineKept()) << "killed at change " << at;
+    files->Revive(0);
+    GetParam().change();
+    EXPECT_TRUE(LineKept()) << "installed again after a kill at change " << at;
+    files->Revive(0);
+    GetParam().change();
+    EXPECT_TRUE(LineKept()) << "installed a third time after a kill at change " << at;
+  }
+  EXPECT_GE(points, 4);
+}
+
+// A disk too full for the new file: the file and its backup stay as they
+// were, and the warning says so.
+TEST_P(StartupFileRewrite, AFullDiskLeavesTheFileAsItWas) {
+  Prepare();
+  PutC(GetParam().backup, "REM AN EARLIER BACKUP\r\n");
+  files->shortWritesTo = "$$$";
+  GetParam().change();
+  EXPECT_EQ(ReadC(GetParam().file), kUserLines);
+  EXPECT_EQ(ReadC(GetParam().backup), "REM AN EARLIER BACKUP\r\n");
+  EXPECT_TRUE(video.Shows("File Write Fail !"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/C")) {
+    EXPECT_NE(entry.path().extension(), ".$$$") << "a half-made file is left";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartupFileRewrite, ::testing::ValuesIn(kStartupFiles),
+                         [](const ::testing::TestParamInfo<StartupFile>& param) {
+                           return std::string(param.param.name);
+                         });
+
 TEST_F(InProcessMachine, CommandsRunThroughComspec) {
   commands.working = {"C:\\COMMAND.COM"};
   RunCommandLine("Parvolin X");

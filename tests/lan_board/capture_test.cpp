@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -107,12 +108,15 @@ TEST(Capture, HoldsTheFramesSentAndTakenFromTheSegmentWithoutTheirCheckSequence)
 
 TEST(Capture, BeginsWhenTheBoardGoesOnTheCableReplacingWhatTheFileHeld) {
   const std::string file = FreshFolder() + "/loop.pcap";
-  std::ofstream(file) << "an earlier run's file";
+  // An earlier run's capture: a pcap file header, and what followed it.
+  const std::string earlier = std::string("\xD4\xC3\xB2\xA1\x02\x00\x04\x00", 8) +
+                              std::string(16, '\0') + "an earlier run's frames";
+  std::ofstream(file) << earlier;
   BoardRig a("{" + CaptureKey(file) + "}");
   InitAdapter(a);
   // Internal loopback turns round inside the board: nothing on the cable.
   LoopbackTransmit(a, {true, false, 0x41, 0x02});
-  EXPECT_EQ(FileText(file), "an earlier run's file");
+  EXPECT_EQ(FileText(file), earlier);
   // External loopback passes the transceiver: the frame is on the cable, as
   // the word-wide serializer made it (the odd bytes 00h, 02h, ... FEh).
   LoopbackTransmit(a, {true, false, 0x41, 0x06});
@@ -171,6 +175,37 @@ TEST(Capture, ProgramHandedTheMachineGoesOnWritingTheRunsFile) {
   const CaptureFile capture = ReadCapture(file);
   ASSERT_EQ(capture.records.size(), 3u);
   for (uint8_t i = 0; i < 3; ++i) EXPECT_EQ(capture.records[i].bytes[16], i + 1);
+}
+
+// A capture file replaced by a link while a child program had the machine
+// (or made one before the board first went on the cable) is not written
+// through: the file it points to keeps its contents.
+TEST(Capture, IsNeverWrittenThroughALinkPutInItsPlace) {
+  const std::string folder = FreshFolder();
+  const std::string file = folder + "/run.pcap";
+  // Another capture, of the same link type: libpcap would append to it.
+  const std::string victim = folder + "/precious.pcap";
+  const std::string precious = std::string("\xD4\xC3\xB2\xA1\x02\x00\x04\x00", 8) +
+                               std::string(8, '\0') + std::string("\xFF\xFF\x00\x00\x01\x00\x00\x00", 8);
+  std::ofstream(victim) << precious;
+  const std::string entry = "{" + CaptureKey(file) + "}";
+  BoardRig parent(entry);
+  StartStation(parent, kStationA, 0x00);
+  Transmit(parent, MakeFrame(kStationB, kStationA, 64, 0x01));
+  vpc::Snapshot handover;
+  parent.board().SaveTo(handover);
+  BoardRig child(entry);
+  child.board().RestoreFrom(handover);
+  // Someone replaces the run's file with a link while the child runs.
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(victim, file);
+  Transmit(child, MakeFrame(kStationB, kStationA, 64, 0x02));
+  vpc::Snapshot back;
+  child.board().SaveTo(back);
+  parent.board().RestoreFrom(back);
+  Transmit(parent, MakeFrame(kStationB, kStationA, 64, 0x03));
+  EXPECT_EQ(FileText(victim), precious);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
 }
 
 }  // namespace

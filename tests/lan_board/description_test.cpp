@@ -25,7 +25,8 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
     "faults": {"eeprom": "no_write", "reset": "never",
                "stuck_bit": {"page": 1, "offset": "0x0D", "mask": 128},
                "ram_bit": {"address": "0x4100", "mask": 1}, "crc": "broken",
-               "address_filter": "broken", "wire": {"drop_every": 3, "damage_every": "5", "damage_at": "odd"}}})");
+               "address_filter": "broken", "wire": {"drop_every": 3, "damage_every": "5", "damage_at": "odd"},
+               "transmit": {"fail_every": 7, "stall_at": "0x20"}}})");
   EXPECT_EQ(d->ioBase, 0x6100);
   EXPECT_EQ(d->irq, 11);
   ASSERT_TRUE(d->nodeId.has_value());
@@ -43,6 +44,8 @@ TEST(BoardDescription, EveryKeyTakesEffect) {
   EXPECT_TRUE(d->faults.crcBroken);
   EXPECT_TRUE(d->faults.addressFilterBroken);
   EXPECT_EQ(d->faults.wire.dropEvery, 3u);
+  EXPECT_EQ(d->faults.transmit.failEvery, 7u);
+  EXPECT_EQ(d->faults.transmit.stallAt, 0x20u);
   EXPECT_EQ(d->faults.wire.damageEvery, 5u);
   EXPECT_TRUE(d->faults.wire.damageOdd);
 }
@@ -120,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp/"})", "\"capture\": \"/tmp/\" is not a file name"},
         BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/nonexistent/a.pcap"})",
                  "\"capture\": folder \"/nonexistent\" does not exist"},
+        // A capture starts its file afresh: only an empty file or a capture
+        // is overwritten, never through a link.
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/etc/passwd"})",
+                 "\"capture\": \"/etc/passwd\" is not a capture file; it is not overwritten"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/stdin"})",
+                 "\"capture\": \"/dev/stdin\" is a symbolic link; a capture is never written through one"},
+        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/null"})",
+                 "\"capture\": \"/dev/null\" is not a capture file"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
         BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",

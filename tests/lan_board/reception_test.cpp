@@ -1,6 +1,8 @@
 // Frames between two stations on one segment: the ring and its header, the
 // wrap at PSTOP, the address filter, CRC, overflow and its RST, loopback and
 // the segment, the wire faults, and a receiver that is not running.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/wire_rig.h"
@@ -388,6 +390,73 @@ TEST_F(TwoStations, WireDamagesOneEvenOffsetDataByteOfEveryNthFrame) {
     EXPECT_EQ(evenDiffs, i % 3 == 0 ? 1 : 0) << "frame " << i;
     EXPECT_EQ(otherDiffs, 0);
   }
+}
+
+// A station on a virtual segment may send a frame shorter than the 60
+// bytes a cable carries at least: the receiver pads it with zeros, so it
+// arrives as a frame of 64 bytes with its check sequence, not as a runt.
+TEST_F(TwoStations, AShortFrameFromTheSegmentIsPaddedNotRefused) {
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  const std::vector<uint8_t> frame = MakeFrame(kStationB, kStationA, 20);
+  Transmit(a(), frame);
+  Listen(b());
+  ASSERT_EQ(Curr(b()), 0x48);
+  const RingEntry e = ReadRingEntry(b(), 0x47);
+  EXPECT_EQ(e.status, 0x01);
+  EXPECT_EQ(e.count, 64);
+  ASSERT_EQ(e.bytes.size(), 64u);
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), e.bytes.begin()));
+  EXPECT_TRUE(std::all_of(e.bytes.begin() + 20, e.bytes.begin() + 60, [](uint8_t b) { return b == 0; }));
+}
+
+// A segment busy with collisions now and then: the frame is aborted after
+// sixteen attempts (TSR ABT and COL, TXE) and never reaches the segment;
+// the frames between are sent as usual.
+TEST_F(TwoStations, TransmitFaultAbortsEveryNthTransmission) {
+  Build(R"("faults": {"transmit": {"fail_every": 3}})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  for (int i = 1; i <= 6; ++i) {
+    const bool fails = i % 3 == 0;
+    const uint8_t before = Curr(b());
+    a().Out8(port::kIsr, 0x0A);
+    EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 64)), fails ? 0x0C : 0x01)
+        << "frame " << i;
+    EXPECT_EQ(a().In8(port::kIsr) & 0x0A, fails ? 0x08 : 0x02) << "frame " << i;
+    Listen(b());
+    EXPECT_EQ(Curr(b()) != before, !fails) << "frame " << i;
+    b().Out8(port::kBnry, static_cast<uint8_t>(Curr(b()) - 1));
+  }
+}
+
+// A transmitter that hangs in the middle of a run: the Nth transmission
+// keeps TXP set with no PTX or TXE, the frame does not go out, and only a
+// reset ends it.
+TEST_F(TwoStations, TransmitFaultStallsTheNthTransmissionUntilAReset) {
+  Build(R"("faults": {"transmit": {"stall_at": 2}})");
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 64)), 0x01);
+  Listen(b());
+  const uint8_t before = Curr(b());
+  a().Out8(port::kIsr, 0x0A);
+  StartTransmit(a(), MakeFrame(kStationB, kStationA, 64));
+  a().Wait(vpc::kSecond);
+  EXPECT_EQ(a().In8(port::kCommand) & 0x04, 0x04) << "TXP";
+  EXPECT_EQ(a().In8(port::kIsr) & 0x0A, 0x00);
+  a().Out8(port::kCommand, 0x21);
+  a().Wait(10 * vpc::kMillisecond);
+  EXPECT_EQ(a().In8(port::kIsr) & 0x80, 0x00) << "a stop shows RST only once the transmitter is done";
+  Listen(b());
+  EXPECT_EQ(Curr(b()), before);
+  EXPECT_TRUE(ResetAdapter(a()));
+  EXPECT_EQ(a().In8(port::kCommand) & 0x04, 0x00);
+  // The next transmissions go out again.
+  StartStation(a(), kStationA, 0x00);
+  EXPECT_EQ(Transmit(a(), MakeFrame(kStationB, kStationA, 64)), 0x01);
+  Listen(b());
+  EXPECT_NE(Curr(b()), before);
 }
 
 }  // namespace

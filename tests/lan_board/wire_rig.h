@@ -67,8 +67,8 @@ inline std::vector<uint8_t> MakeFrame(const std::array<uint8_t, 6>& to,
   return frame;
 }
 
-// Copies the frame to the transmit page and sends it; gives TSR.
-inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
+// Copies the frame to the transmit page and gives the transmit command.
+inline void StartTransmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   rig.Out8(port::kCommand, 0x22);
   rig.Out8(port::kImr, 0x00);
   rig.Out16(port::kRsar0, 0x4000);
@@ -81,6 +81,11 @@ inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   rig.Out16(port::kTbcr0, static_cast<uint16_t>(frame.size()));
   rig.Out8(port::kCommand, 0x26);
   rig.Out8(port::kImr, 0x1F);
+}
+
+// Sends the frame and waits for the transmission to end; gives TSR.
+inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
+  StartTransmit(rig, frame);
   while (rig.In8(port::kCommand) & 0x04) rig.Wait(10 * vpc::kMicrosecond);
   return rig.In8(port::kTpsr);
 }

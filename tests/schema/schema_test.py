@@ -200,8 +200,9 @@ def at(path, value):
         bit = {"address": 1, "mask": 1}
         bit[path.split(".")[1]] = value
         board["faults"] = {"ram_bit": bit}
-    elif path.startswith("wire."):
-        board["faults"] = {"wire": {path.split(".")[1]: value}}
+    elif path.startswith("wire.") or path.startswith("transmit."):
+        group, key = path.split(".")
+        board["faults"] = {group: {key: value}}
     return {"boards": [board]}
 
 
@@ -222,6 +223,8 @@ NUMBER_KEYS = [
     ("ram_bit.mask", 0, 0xFF, 1),
     ("wire.drop_every", 0, 0xFFFFFFFF, 1),
     ("wire.damage_every", 0, 0xFFFFFFFF, 1),
+    ("transmit.fail_every", 0, 0xFFFFFFFF, 1),
+    ("transmit.stall_at", 0, 0xFFFFFFFF, 1),
 ]
 
 

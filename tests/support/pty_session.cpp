@@ -64,6 +64,14 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     close(statusPipe[0]);
     close(holdPipe[1]);
     login_tty(slave);
+    // As a terminal's own shell starts, whatever the test was started
+    // with: a suite run as a background job has SIGINT and SIGQUIT
+    // ignored, and a program started with them ignored keeps them so.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGTTOU, SIG_IGN);
     const pid_t job = fork();
     if (job == 0) {

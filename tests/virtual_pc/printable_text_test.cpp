@@ -20,6 +20,8 @@ TEST(PrintableTextTest, EscapesWhatATerminalWouldActOnAndNothingElse) {
       {"del\x7F", "del\\x7F"},
       {"caf\xC3\xA9 \xE2\x94\x80", "caf\xC3\xA9 \xE2\x94\x80"},  // é and a box line
       {"\xC2\x9B" "7m", "\\xC2\\x9B7m"},                         // C1 CSI in UTF-8
+      // Both ends of the C1 range, and the first character after it.
+      {"\xC2\x80|\xC2\x9F|\xC2\xA0", "\\xC2\\x80|\\xC2\\x9F|\xC2\xA0"},
       {"\x9B" "7m", "\\x9B7m"},                                  // a stray byte
       {"\xC0\x8A", "\\xC0\\x8A"},                                // over-long line feed
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                       // a surrogate

@@ -86,6 +86,19 @@ TEST(VideoTest, TheCursorShapeIsKeptAsSet) {
   EXPECT_EQ(machine->Cursor().endLine, 0x0E);
 }
 
+// A snapshot from a hand-over file is outside input: parts of any length,
+// an empty one too, are taken as far as they go.
+TEST(VideoTest, ASnapshotsTextMemoryOfAnyLengthIsTakenAsFarAsItGoes) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{4000}, size_t{40000}}) {
+    auto machine = vpc_test::MakeMachine();
+    vpc::Snapshot snapshot = machine->SaveSnapshot();
+    const uint8_t before = CharAt(machine->Screen(), 0, 0);
+    snapshot["video.memory"] = std::vector<uint8_t>(length, 'A');
+    machine->RestoreSnapshot(snapshot);
+    EXPECT_EQ(CharAt(machine->Screen(), 0, 0), length > 0 ? 'A' : before) << length;
+  }
+}
+
 }  // namespace
 
 // A front end sounds the console's bells as they come, whichever way the

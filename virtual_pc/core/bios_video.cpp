@@ -149,7 +149,8 @@ void BiosVideo::SaveTo(Snapshot& snapshot) const {
 
 void BiosVideo::RestoreFrom(const Snapshot& snapshot) {
   if (auto it = snapshot.find("video.memory"); it != snapshot.end()) {
-    std::memcpy(memory_.data(), it->second.data(), std::min(memory_.size(), it->second.size()));
+    // std::copy_n, not memcpy: an empty part has no data pointer at all.
+    std::copy_n(it->second.begin(), std::min(memory_.size(), it->second.size()), memory_.begin());
   }
   if (auto it = snapshot.find("video.cursor"); it != snapshot.end() && it->second.size() >= 18) {
     const std::vector<uint8_t>& c = it->second;

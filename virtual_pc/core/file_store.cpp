@@ -8,23 +8,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "virtual_pc/core/bounded_file.h"
 #include "virtual_pc/core/crash_point.h"
+#include "virtual_pc/core/own_files.h"
 
 namespace vpc {
 namespace {
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t done = write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
 
 std::string SafeName(const std::string& key) {
   // Keys are chosen by the machine's parts; anything but plain characters is
@@ -53,30 +42,37 @@ std::string FileStore::PathFor(const std::string& key) const {
   return directory_ + "/" + SafeName(key) + ".bin";
 }
 
-std::optional<std::vector<uint8_t>> FileStore::Load(const std::string& key) {
-  const int fd = open(PathFor(key).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::vector<uint8_t> data;
-  uint8_t buffer[8192];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      close(fd);
-      if (got < 0) return std::nullopt;
-      return data;
-    }
-    data.insert(data.end(), buffer, buffer + got);
+std::optional<std::vector<uint8_t>> FileStore::Load(const std::string& key, size_t limit) {
+  // The programs make these files themselves and never as links: one found
+  // there was planted, and is not followed.
+  std::string problem;
+  bool missing = false;
+  const std::optional<std::string> bytes = ReadBoundedFile(
+      PathFor(key), BoundedFile{"file of the machine's state", limit, false}, &problem, &missing);
+  if (!bytes) {
+    if (missing) return std::nullopt;
+    throw std::runtime_error(problem);
   }
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 void FileStore::Save(const std::string& key, const std::vector<uint8_t>& data) {
-  const std::string path = PathFor(key);
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    throw std::runtime_error(temporary + ": " + std::strerror(errno));
-  }
+  const std::string name = SafeName(key) + ".bin";
+  const std::string temporary = name + ".new";
+  const std::string path = directory_ + "/" + name;
+  // Everything by name within the folder, never through a link: a file
+  // left over from a killed save (or planted there) is removed, not
+  // written through, and the new one is made afresh.
+  const int dir = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) throw std::runtime_error(directory_ + ": " + std::strerror(errno));
+  auto fail = [&](const std::string& what, int error) {
+    close(dir);
+    throw std::runtime_error(what + ": " + std::strerror(error));
+  };
+  unlinkat(dir, temporary.c_str(), 0);
+  const int fd = openat(dir, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fail(directory_ + "/" + temporary, errno);
   CrashPoint("store.opened");
   const size_t half = data.size() / 2;
   bool ok = WriteAll(fd, data.data(), half);
@@ -88,17 +84,14 @@ void FileStore::Save(const std::string& key, const std::vector<uint8_t>& data) {
   const int savedErrno = errno;
   ok = (close(fd) == 0) && ok;
   if (ok) CrashPoint("store.synced");
-  if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(ok ? errno : savedErrno);
-    unlink(temporary.c_str());
-    throw std::runtime_error(path + ": " + reason);
+  if (!ok || renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
+    const int error = ok ? errno : savedErrno;
+    unlinkat(dir, temporary.c_str(), 0);
+    fail(path, error);
   }
   CrashPoint("store.renamed");
-  const int dir = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  fsync(dir);
+  close(dir);
 }
 
 }  // namespace vpc

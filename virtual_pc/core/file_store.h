@@ -14,7 +14,9 @@ class FileStore : public PersistentStore {
  public:
   explicit FileStore(std::string directory);
 
-  std::optional<std::vector<uint8_t>> Load(const std::string& key) override;
+  // A link, FIFO, device or folder in place of the file is refused with a
+  // one-line std::runtime_error naming it, and never opened for reading.
+  std::optional<std::vector<uint8_t>> Load(const std::string& key, size_t limit) override;
   // Throws std::runtime_error when the contents cannot be saved.
   void Save(const std::string& key, const std::vector<uint8_t>& data) override;
 

@@ -10,6 +10,8 @@
 
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/core/description_number.h"
+#include "virtual_pc/lan_board/capture.h"
+#include "virtual_pc/lan_board/segment_url.h"
 
 namespace lan_board {
 namespace {
@@ -80,7 +82,15 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
   if (!fs::is_directory(folder, error)) {
     Fail(where, "capture", "folder \"" + folder.string() + "\" does not exist");
   }
-  const bool exists = fs::exists(path, error);
+  const bool exists = fs::exists(fs::symlink_status(path, error));
+  if (exists) {
+    // The capture starts the file afresh: only a capture is ever
+    // overwritten, and never through a link.
+    std::string problem;
+    if (!IsCaptureFile(path.string(), &problem)) {
+      Fail(where, "capture", "\"" + path.string() + "\" " + problem);
+    }
+  }
   if (access((exists ? path : folder).c_str(), W_OK) != 0) {
     Fail(where, "capture", "\"" + path.string() + "\" cannot be written");
   }
@@ -90,7 +100,8 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
 void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFaults& faults) {
   RequireObject(object, where, "faults");
   RejectUnknownKeys(object,
-                    {"eeprom", "reset", "stuck_bit", "ram_bit", "crc", "address_filter", "wire"},
+                    {"eeprom", "reset", "stuck_bit", "ram_bit", "crc", "address_filter", "wire",
+                     "transmit"},
                     where, "faults.");
   if (object.contains("eeprom")) {
     const std::string v = ReadString(object["eeprom"], where, "faults.eeprom");
@@ -156,6 +167,19 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
       faults.wire.damageOdd = at == "odd";
     }
   }
+  if (object.contains("transmit")) {
+    const auto& t = RequireObject(object["transmit"], where, "faults.transmit");
+    RejectUnknownKeys(t, {"fail_every", "stall_at"}, where, "faults.transmit.");
+    const uint64_t max = std::numeric_limits<uint32_t>::max();
+    if (t.contains("fail_every")) {
+      faults.transmit.failEvery = static_cast<uint32_t>(
+          ReadNumber(t["fail_every"], where, "faults.transmit.fail_every", max));
+    }
+    if (t.contains("stall_at")) {
+      faults.transmit.stallAt =
+          static_cast<uint32_t>(ReadNumber(t["stall_at"], where, "faults.transmit.stall_at", max));
+    }
+  }
 }
 
 }  // namespace
@@ -194,6 +218,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
   if (entry.contains("segment")) {
     d.segment = ReadString(entry["segment"], where, "segment");
     if (d.segment.empty()) Fail(where, "segment", "must not be empty");
+    std::string problem;
+    if (!ParseSegmentUrl(d.segment, &problem)) {
+      throw vpc::DescriptionError(where + ".segment: " + problem);
+    }
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,

@@ -33,6 +33,13 @@ struct WireFault {
   bool damageOdd = false;    // that byte at an odd offset (else even) from 16
 };
 
+// Transmissions that go wrong on the cable (counted from power-on, every
+// transmission with the cable in the path).
+struct TransmitFault {
+  uint32_t failEvery = 0;  // every Nth is aborted after 16 collisions (0: none)
+  uint32_t stallAt = 0;    // the Nth never ends: TXP stays set (0: none)
+};
+
 struct BoardFaults {
   EepromFault eeprom = EepromFault::kNone;
   bool resetNever = false;
@@ -41,6 +48,7 @@ struct BoardFaults {
   bool crcBroken = false;
   bool addressFilterBroken = false;
   WireFault wire;
+  TransmitFault transmit;
 };
 
 struct BoardDescription {

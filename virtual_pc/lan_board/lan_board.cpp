@@ -19,7 +19,7 @@ constexpr uint8_t kFirstPciDevice = 0x10;
 
 Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::PersistentStore& store,
                                 const std::string& key) {
-  const std::optional<std::vector<uint8_t>> saved = store.Load(key);
+  const std::optional<std::vector<uint8_t>> saved = store.Load(key, 2 * Eeprom93C46::kWords);
   if (saved && saved->size() == 2 * Eeprom93C46::kWords) {
     Eeprom93C46::Cells cells;
     for (int i = 0; i < Eeprom93C46::kWords; ++i) {

@@ -93,6 +93,8 @@ class Nic {
   void StartTransmission();
   void FinishTransmission();
   vpc::Nanoseconds TransmissionTime() const;
+  // The transmission in progress collides on every attempt.
+  bool Colliding() const;
   bool CableInPath() const;
   std::vector<uint8_t> SerializeFrame() const;
   void PutOnWire(std::vector<uint8_t> frame);
@@ -130,6 +132,11 @@ class Nic {
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;
   uint32_t framesOnWire_ = 0;
+  // Transmissions begun with the cable in the path, and whether the one in
+  // progress is one the transmit fault aborts or stalls.
+  uint32_t transmissionsOnCable_ = 0;
+  bool abortThisTransmission_ = false;
+  bool stallThisTransmission_ = false;
 };
 
 }  // namespace lan_board

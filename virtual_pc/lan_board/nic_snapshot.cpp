@@ -6,7 +6,7 @@
 namespace lan_board {
 namespace {
 
-constexpr uint8_t kRecordVersion = 2;
+constexpr uint8_t kRecordVersion = 3;
 
 }  // namespace
 
@@ -31,6 +31,7 @@ std::vector<uint8_t> Nic::SaveState() const {
   s.Bool(transmitting_).U64(left(transmitting_, transmitDoneAt_));
   s.Bool(autoLoading_).U64(left(autoLoading_, autoLoadDoneAt_));
   s.U32(framesOnWire_);
+  s.U32(transmissionsOnCable_).Bool(abortThisTransmission_).Bool(stallThisTransmission_);
   return s.Take();
 }
 
@@ -79,6 +80,9 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
   const bool autoLoading = r.Bool();
   const uint64_t autoLoadLeft = r.U64();
   const uint32_t framesOnWire = r.U32();
+  const uint32_t transmissionsOnCable = r.U32();
+  const bool abortThis = r.Bool();
+  const bool stallThis = r.Bool();
   if (!r.Complete() || g.page > 3 || remoteMode > static_cast<uint8_t>(RemoteMode::kWrite) ||
       g.fifoRead >= g.fifo.size()) {
     return false;
@@ -91,6 +95,9 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
   }
   regs_ = g;
   framesOnWire_ = framesOnWire;
+  transmissionsOnCable_ = transmissionsOnCable;
+  abortThisTransmission_ = abortThis;
+  stallThisTransmission_ = stallThis;
   resetting_ = resetting;
   transmitting_ = transmitting;
   autoLoading_ = autoLoading;

@@ -15,6 +15,9 @@ constexpr vpc::Nanoseconds kInterframeGapBits = 96;
 constexpr vpc::Nanoseconds kJamAttemptBits = kPreambleBits + 32;
 constexpr vpc::Nanoseconds kSlotBits = 512;
 constexpr int kAttempts = 16;
+// How long a stalled transmission keeps TXP set: longer than any program
+// waits for it; a reset ends it earlier.
+constexpr vpc::Nanoseconds kStallTime = 3600 * vpc::kSecond;
 
 }  // namespace
 
@@ -37,8 +40,13 @@ bool Nic::LiveOnWire() const {
   return w_.wire != nullptr && regs_.started && !resetting_ && CableInPath();
 }
 
+bool Nic::Colliding() const {
+  return CableInPath() && (w_.cable == CableState::kCollisions || abortThisTransmission_);
+}
+
 vpc::Nanoseconds Nic::TransmissionTime() const {
-  if (CableInPath() && w_.cable == CableState::kCollisions) {
+  if (stallThisTransmission_) return kStallTime;
+  if (Colliding()) {
     // Every attempt collides at once; the controller backs off a growing
     // number of slot times and gives up after sixteen attempts.
     vpc::Nanoseconds bits = 0;
@@ -80,6 +88,14 @@ std::vector<uint8_t> Nic::SerializeFrame() const {
 void Nic::StartTransmission() {
   if (transmitting_) return;
   transmitting_ = true;
+  abortThisTransmission_ = false;
+  stallThisTransmission_ = false;
+  if (CableInPath()) {
+    const TransmitFault& fault = w_.faults.transmit;
+    ++transmissionsOnCable_;
+    abortThisTransmission_ = fault.failEvery != 0 && transmissionsOnCable_ % fault.failEvery == 0;
+    stallThisTransmission_ = fault.stallAt != 0 && transmissionsOnCable_ == fault.stallAt;
+  }
   const vpc::Nanoseconds time = TransmissionTime();
   transmitDoneAt_ = w_.clock.Now() + time;
   transmitEvent_ = w_.clock.Schedule(time, [this] { FinishTransmission(); });
@@ -93,7 +109,7 @@ void Nic::FinishTransmission() {
     regs_.tsr = tsr::kCarrierLost | tsr::kHeartbeatLost;
     regs_.ncr = 0;
     regs_.isr |= isr::kTransmitError;
-  } else if (CableInPath() && w_.cable == CableState::kCollisions) {
+  } else if (Colliding()) {
     regs_.tsr = tsr::kAborted | tsr::kCollided;
     regs_.ncr = 0x0F;
     regs_.isr |= isr::kTransmitError;

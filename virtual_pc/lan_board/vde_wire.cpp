@@ -1,5 +1,5 @@
-// The wire onto a libvdeplug segment. The URL's module ("ptp", "vde",
-// "vxvde", "tap", ...) is loaded here and driven through its operations
+// The wire onto a libvdeplug segment. The URL's module (one of those
+// ParseSegmentUrl takes) is loaded here and driven through its operations
 // table. libvdeplug's own loader would open the module with RTLD_DEEPBIND,
 // which address-sanitized builds of this program cannot load; the module
 // itself does not care who loads it.
@@ -8,12 +8,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "virtual_pc/lan_board/segment_path.h"
+#include "virtual_pc/lan_board/segment_url.h"
 #include "virtual_pc/lan_board/wire.h"
 
 extern "C" {
@@ -35,9 +37,6 @@ std::string ModuleFolder() {
 }
 
 vdeplug_module* LoadModule(const std::string& name) {
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return nullptr;
-  }
   const std::string file = "libvdeplug_" + name + ".so";
   void* handle = dlopen((ModuleFolder() + file).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -93,16 +92,22 @@ class VdeWire : public Wire {
     if (failed_ && now - lastAttempt_ < std::chrono::seconds(1)) return false;
     lastAttempt_ = now;
     failed_ = true;
-    // "module://rest"; a bare path means a VDE switch's control folder.
-    std::string name = "vde";
-    std::string rest = url_;
-    if (const size_t at = url_.find("://"); at != std::string::npos) {
-      name = url_.substr(0, at);
-      rest = url_.substr(at + 3);
+    // The description was checked when it was read; a wire made by other
+    // means is checked here, so nothing but a wire module is ever loaded.
+    // A relative path is a socket in the user's runtime folder, asked for
+    // (and made) only now that the board goes on the wire.
+    std::string problem;
+    std::string host = url_;
+    if (SegmentInRuntimeFolder(url_)) {
+      const std::string folder = UserRuntimeFolder(&problem);
+      if (folder.empty()) return false;
+      host = SegmentOnHost(url_, folder);
     }
-    module_ = LoadModule(name);
+    const std::optional<SegmentUrl> url = ParseSegmentUrl(host, &problem);
+    if (!url) return false;
+    module_ = LoadModule(url->module);
     if (module_ == nullptr || module_->vde_open_real == nullptr) return false;
-    std::vector<char> target(rest.begin(), rest.end());
+    std::vector<char> target(url->target.begin(), url->target.end());
     target.push_back('\0');
     std::vector<char> description(description_.begin(), description_.end());
     description.push_back('\0');

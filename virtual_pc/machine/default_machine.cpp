@@ -1,10 +1,10 @@
 #include "virtual_pc/machine/default_machine.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "virtual_pc/core/crash_point.h"
+#include "virtual_pc/core/own_files.h"
 
 namespace vpc {
 namespace {
@@ -28,12 +28,6 @@ constexpr const char* kInterpreter =
     "This virtual PC's command interpreter is built into the machine.\r\n"
     "This file only stands where COMSPEC points.\r\n";
 
-void WriteNew(const fs::path& path, const char* text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error(path.string() + ": cannot be written");
-}
-
 }  // namespace
 
 std::string DefaultMachineDescription() {
@@ -50,19 +44,36 @@ std::string DefaultMachineDescription() {
 std::string PrepareHardDisk(const std::string& stateDirectory) {
   const fs::path folder = fs::path(stateDirectory) / "drive_c";
   std::error_code error;
-  if (fs::is_directory(folder, error)) return folder.string();
+  if (fs::exists(fs::symlink_status(folder, error))) {
+    // The disk is written through: it must be the user's own.
+    if (const std::string problem = OwnFolderProblem(folder.string()); !problem.empty()) {
+      throw std::runtime_error(problem);
+    }
+    return folder.string();
+  }
   // Filled under another name first, so that a run killed meanwhile does not
-  // leave a disk without its start-up files.
+  // leave a disk without its start-up files; a disk that could not be
+  // filled whole (a full disk) is not kept.
   const fs::path fresh = fs::path(stateDirectory) / "drive_c.new";
   fs::remove_all(fresh, error);
-  fs::create_directories(fresh, error);
-  if (error) throw std::runtime_error(fresh.string() + ": " + error.message());
-  WriteNew(fresh / "AUTOEXEC.BAT", kAutoexec);
-  WriteNew(fresh / "CONFIG.SYS", kConfig);
-  WriteNew(fresh / "COMMAND.COM", kInterpreter);
+  if (!fs::create_directory(fresh, error) || error) {
+    throw std::runtime_error(fresh.string() + ": " + error.message());
+  }
+  try {
+    WriteNewFile(fresh / "AUTOEXEC.BAT", kAutoexec);
+    WriteNewFile(fresh / "CONFIG.SYS", kConfig);
+    WriteNewFile(fresh / "COMMAND.COM", kInterpreter);
+  } catch (const std::runtime_error&) {
+    fs::remove_all(fresh, error);
+    throw;
+  }
   CrashPoint("disk.filled");
   fs::rename(fresh, folder, error);
-  if (error) throw std::runtime_error(folder.string() + ": " + error.message());
+  if (error) {
+    const std::string problem = folder.string() + ": " + error.message();
+    fs::remove_all(fresh, error);
+    throw std::runtime_error(problem);
+  }
   return folder.string();
 }
 

@@ -216,10 +216,20 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
   return at == std::string::npos ? what : what.substr(at + 2);
 }
 
+// The deepest a description goes is four levels (boards[0].faults.wire.
+// drop_every); whatever goes much deeper is refused as it is read, before
+// anything walks the value recursively and runs out of stack.
+constexpr int kDeepestNesting = 32;
+
 Json ParseJson(const std::string& json, const std::string& name) {
   KeyPath path;
   try {
-    return Json::parse(json, [&path](int, Json::parse_event_t event, Json& parsed) {
+    return Json::parse(json, [&path, &name](int depth, Json::parse_event_t event, Json& parsed) {
+      if (depth >= kDeepestNesting && (event == Json::parse_event_t::object_start ||
+                                       event == Json::parse_event_t::array_start)) {
+        throw DescriptionError(name + ": nested more than " + std::to_string(kDeepestNesting) +
+                               " levels deep");
+      }
       return path.Follow(event, parsed);
     });
   } catch (const nlohmann::json::parse_error& e) {
