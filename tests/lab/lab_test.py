@@ -50,13 +50,13 @@ def station(role, node, partner=None):
 
 
 # One Responder host serving two Initiators, the second on a cable that
-# loses frames (and delays them, without jitter: frames that jitter bunches
-# together come at the Responder's ring in a burst): one pair clean, one
-# whose Initiator misses data.
+# loses frames: one pair clean, one whose Initiator misses data. (No delay:
+# every frame the filter holds back and lets go late is one more chance of
+# a burst at the Responder's ring.)
 LOSS_LAB = {"seconds": 3, "hosts": [
     {"name": "server", "stations": [station("responder", "02:01"), station("responder", "02:02")]},
     {"name": "clean", "stations": [station("initiator", "01:01", "02:01")]},
-    {"name": "lossy", "cable": {"loss": 10, "delay_ms": 2},
+    {"name": "lossy", "cable": {"loss": 10},
      "stations": [station("initiator", "01:02", "02:02")]}]}
 
 
