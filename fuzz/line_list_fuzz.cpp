@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/memory_dos.h"
-#include "installer/line_list.h"
+#include "installer/ui/line_list.h"
 
 namespace {
 

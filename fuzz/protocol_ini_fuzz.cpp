@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "installer/protocol_ini.h"
+#include "installer/install/protocol_ini.h"
 
 namespace {
 

@@ -260,6 +260,14 @@ int DosSession::RunEntry() {
   }
   terminal_.Close();
   if (const std::string notice = interpreter_->TakeNotice(); !notice.empty()) Complain(notice);
+  // A busy host must not pass for a faulty wire. (A child's lag comes back
+  // with the machine's state; the run's own program tells it.)
+  if (!inherited_ && machine_->Pace().FellBehind()) {
+    Complain("the virtual PC fell " +
+             std::to_string(machine_->Pace().largestLag / vpc::kMillisecond) +
+             " ms behind real time on the wire; frames lost in this test may be the host's, "
+             "not the cable's");
+  }
   if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
   WriteAll(STDOUT_FILENO, machine_->StandardOutput());

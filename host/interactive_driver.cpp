@@ -1,7 +1,6 @@
 #include "host/interactive_driver.h"
 
 #include <algorithm>
-#include <thread>
 #include <stdexcept>
 
 namespace host {
@@ -10,7 +9,6 @@ namespace {
 constexpr auto kFrame = std::chrono::milliseconds(16);      // about 60 a second
 constexpr auto kInputCheck = std::chrono::milliseconds(2);  // while the program is busy
 constexpr int kLongestSleepMs = 250;
-constexpr vpc::Nanoseconds kWireLead = vpc::kMillisecond;
 constexpr int kScreenCells = 80 * 25;
 constexpr auto kNoteShown = std::chrono::seconds(4);  // where a picture went
 
@@ -19,43 +17,40 @@ constexpr auto kNoteShown = std::chrono::seconds(4);  // where a picture went
 InteractiveDriver::InteractiveDriver(vpc::Machine& machine, Terminal& terminal,
                                      KeyRecorder* recorder)
     : machine_(machine), terminal_(terminal), recorder_(recorder),
-      bellsSounded_(machine.BellsRung()) {
+      pace_(machine, SteadyHostTime()), bellsSounded_(machine.BellsRung()) {
   Resync();
 }
 
 void InteractiveDriver::Resync() {
-  origin_ = HostClock::now() - std::chrono::nanoseconds(machine_.GetClock().Now());
+  pace_.Anchor();
   lastPresent_ = HostClock::time_point{};
   terminal_.Invalidate();
 }
 
-vpc::Nanoseconds InteractiveDriver::HostNow() const {
-  const auto elapsed = HostClock::now() - origin_;
-  return static_cast<vpc::Nanoseconds>(
-      std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
-}
-
 void InteractiveDriver::FollowHostClock(bool waiting) {
-  const vpc::Nanoseconds host = HostNow();
-  const vpc::Nanoseconds now = machine_.GetClock().Now();
-  if (host > now) {
-    // On a shared wire the clock behind the host catches up only while the
-    // program waits: a jump in the middle of its work would let a
-    // transmission finish inside a few register writes.
-    if (waiting || !machine_.WireLive()) machine_.GetClock().AdvanceTo(host);
-  } else if (now > host) {
-    if (machine_.WireLive()) {
-      // On a shared wire the other stations live in host time: a program
-      // that runs ahead of it by more than a millisecond waits for it.
-      if (now - host > kWireLead) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(now - host - kWireLead / 2));
-      }
-      return;
+  vpc::Clock& clock = machine_.GetClock();
+  if (machine_.WireLive()) {
+    // On a shared wire the other stations live in host time (see
+    // WirePace); a waiting program catches up the lead at most. What the
+    // clock lagged before the board went live was no lag on the wire.
+    if (!paced_) {
+      paced_ = true;
+      pace_.Start();
     }
+    const vpc::Nanoseconds host = pace_.Keep();
+    if (waiting && host > clock.Now()) clock.AdvanceTo(host);
+    return;
+  }
+  paced_ = false;
+  const vpc::Nanoseconds host = pace_.HostNow();
+  const vpc::Nanoseconds now = clock.Now();
+  if (host > now) {
+    clock.AdvanceTo(host);
+  } else if (now > host) {
     // Port accesses (a microsecond each) ran faster than a real bus would:
     // the program is not held back for that; virtual time simply went a
     // little faster while it worked, and follows the host from here on.
-    origin_ -= std::chrono::nanoseconds(now - host);
+    pace_.Anchor();
   }
 }
 
@@ -69,8 +64,16 @@ void InteractiveDriver::TakeKeys(int timeoutMs) {
   TakeTerminal();
   PcKey keys[32];
   bool powerOff = false;
+  const HostClock::time_point before = HostClock::now();
   const int count = terminal_.ReadKeys(timeoutMs, keys, 32, &powerOff);
   lastInput_ = HostClock::now();
+  if (count > 0 && paced_ && machine_.WireLive()) {
+    // The key arrives now; the time the terminal waited beyond the asked
+    // timeout for the rest of a possible key sequence (about 25 ms after a
+    // lone Esc) is the front end's, not a host that fell behind.
+    const auto waited = lastInput_ - before - std::chrono::milliseconds(timeoutMs);
+    if (waited > std::chrono::milliseconds(1)) pace_.Skip(waited);
+  }
   // The keys arrive now, not when the wait for them began.
   if (count > 0 || powerOff) FollowHostClock(timeoutMs > 0);
   for (int i = 0; i < count; ++i) {
@@ -148,7 +151,16 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   }
   vpc::Clock& clock = machine_.GetClock();
   const vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
-  const vpc::Nanoseconds host = HostNow();
+  const vpc::Nanoseconds host = pace_.HostNow();
+  if (machine_.WireLive()) {
+    // Time passes in steps of at most the lead here, finer than poll()'s
+    // milliseconds: a sleep that overshot would be a lag given up.
+    PresentIfDue(false);
+    if (next > host) pace_.Sleep(std::min(next - host, kWireLead));
+    if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
+    FollowHostClock(true);
+    return;
+  }
   // Sleep until the next thing the program could see change (a tick, a
   // device event), or a key, whichever comes first.
   int timeoutMs = 0;

@@ -10,6 +10,7 @@
 #include "host/key_recorder.h"
 #include "host/screen_shots.h"
 #include "host/terminal.h"
+#include "host/wire_pace.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace host {
@@ -39,7 +40,6 @@ class InteractiveDriver : public vpc::MachineDriver {
  private:
   using HostClock = std::chrono::steady_clock;
 
-  vpc::Nanoseconds HostNow() const;
   // `waiting`: the program only waits, so the clock may jump to the host.
   void FollowHostClock(bool waiting);
   // Opens the terminal the first time it is needed.
@@ -55,7 +55,8 @@ class InteractiveDriver : public vpc::MachineDriver {
   vpc::Machine& machine_;
   Terminal& terminal_;
   KeyRecorder* recorder_;
-  HostClock::time_point origin_;  // host time of virtual time 0
+  WirePace pace_;  // virtual time against the host's
+  bool paced_ = false;  // the wire was live at the last look
   HostClock::time_point lastPresent_{};
   uint64_t bellsSounded_ = 0;
   HostClock::time_point lastInput_{};

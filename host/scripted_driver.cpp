@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "host/interactive_driver.h"
 
 namespace host {
 namespace {
-// How far a paced machine may run ahead of the host, and the step in which
-// its waits pass.
-constexpr vpc::Nanoseconds kLead = vpc::kMillisecond;
-constexpr vpc::Nanoseconds kWireStep = vpc::kMillisecond;
 // How long the items after a key that a program's own handler took wait at
 // most for the program to give the keyboard back.
 constexpr vpc::Nanoseconds kHookedKeyHold = vpc::kSecond;
 }  // namespace
 
 ScriptedDriver::ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items,
-                               Position start, ScreenDumpFile& dumps)
-    : machine_(machine), items_(std::move(items)), position_(start), dumps_(dumps) {}
+                               Position start, ScreenDumpFile& dumps, HostTime& hostTime)
+    : machine_(machine), items_(std::move(items)), position_(start), dumps_(dumps),
+      pace_(machine, hostTime) {}
 
 bool ScriptedDriver::Advance(bool keyboardWait) {
   vpc::Clock& clock = machine_.GetClock();
@@ -69,28 +65,14 @@ bool ScriptedDriver::Advance(bool keyboardWait) {
   return false;
 }
 
-vpc::Nanoseconds ScriptedDriver::HostNow() {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - origin_);
-  return static_cast<vpc::Nanoseconds>(std::max<int64_t>(0, elapsed.count()));
-}
-
-void ScriptedDriver::KeepPace() {
-  vpc::Clock& clock = machine_.GetClock();
+vpc::Nanoseconds ScriptedDriver::KeepPace() {
   if (!paced_) {
     // The wire has just come alive: from here on virtual time follows the
     // host's, starting where it stands.
     paced_ = true;
-    origin_ = HostClock::now() - std::chrono::nanoseconds(clock.Now());
+    pace_.Start();
   }
-  // A program ahead of the host waits for it. One behind it (a slow host)
-  // is not pushed ahead in the middle of its work, where a jump would let
-  // a transmission finish inside a few register writes: it catches up
-  // while it waits.
-  const vpc::Nanoseconds host = HostNow();
-  const vpc::Nanoseconds now = clock.Now();
-  if (now > host + kLead) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(now - host - kLead / 2));
-  }
+  return pace_.Keep();
 }
 
 void ScriptedDriver::AtPortPacing() {
@@ -120,21 +102,16 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
   vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   if (position_.due > clock.Now()) next = std::min(next, position_.due);
   if (wireLive) {
-    // Waiting passes in real time, in small steps, so that the other
-    // stations' frames arrive meanwhile; the board's own events run on the
-    // way at their times. A clock behind the host catches up here, up to
-    // the next tick or key.
-    KeepPace();
+    // Waiting passes in real time, in steps of at most the lead, so that
+    // the other stations' frames arrive meanwhile; the board's own events
+    // run on the way at their times. A clock behind the host by the lead
+    // or less catches up a step at a time.
+    const vpc::Nanoseconds host = KeepPace();
     vpc::Nanoseconds stop = machine_.NextTickTime();
     if (position_.due > clock.Now()) stop = std::min(stop, position_.due);
-    const vpc::Nanoseconds until = std::min(clock.Now() + kWireStep, stop);
-    const vpc::Nanoseconds host = HostNow();
-    if (until > host) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(until - host));
-      clock.AdvanceTo(until);
-    } else {
-      clock.AdvanceTo(std::min(host, stop));
-    }
+    const vpc::Nanoseconds until = std::min(clock.Now() + kWireLead, stop);
+    if (until > host) pace_.Sleep(until - host);
+    clock.AdvanceTo(until);
     return;
   }
   clock.AdvanceTo(next);

@@ -4,15 +4,15 @@
 //
 // While a board of the machine is live on a wire shared with other
 // stations, their frames come in host time: the machine's clock then
-// follows the host's (running ahead of it by a millisecond at most), and a
-// script's waits pass in real time.
+// follows the host's (see WirePace), and a script's waits pass in real
+// time.
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <vector>
 
 #include "host/key_script.h"
 #include "host/screen_dump_file.h"
+#include "host/wire_pace.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace host {
@@ -33,7 +33,7 @@ class ScriptedDriver : public vpc::MachineDriver {
   };
 
   ScriptedDriver(vpc::Machine& machine, std::vector<ScriptItem> items, Position start,
-                 ScreenDumpFile& dumps);
+                 ScreenDumpFile& dumps, HostTime& hostTime = SteadyHostTime());
 
   void AtWait(vpc::WaitKind kind, bool idle) override;
   void AtPortPacing() override;
@@ -42,14 +42,12 @@ class ScriptedDriver : public vpc::MachineDriver {
   void MoveTo(Position position) { position_ = position; }
 
  private:
-  using HostClock = std::chrono::steady_clock;
-
   // Takes script items as far as the keyboard and time allow; true when a
   // key was handed over.
   bool Advance(bool keyboardWait);
-  // Keeps the clock of a machine live on a wire with the host's.
-  void KeepPace();
-  vpc::Nanoseconds HostNow();
+  // Keeps the clock of a machine live on a wire with the host's; gives the
+  // host's time.
+  vpc::Nanoseconds KeepPace();
 
   vpc::Machine& machine_;
   std::vector<ScriptItem> items_;
@@ -62,7 +60,7 @@ class ScriptedDriver : public vpc::MachineDriver {
   bool heldAfterHookedKey_ = false;
   vpc::Nanoseconds heldSince_ = 0;
   bool paced_ = false;
-  HostClock::time_point origin_;  // host time of virtual time 0 while paced
+  WirePace pace_;
 };
 
 }  // namespace host

@@ -1,5 +1,5 @@
 #include "host/run_program.h"
-#include "installer/program_entry.h"
+#include "installer/shell/program_entry.h"
 
 int main(int argc, char** argv) {
   return host::RunDosProgram(argc, argv, "PARVOSET", ParvosetMain);

@@ -1,10 +1,28 @@
 // The packet engine under the on-network test: the two interrupt handlers
 // and their hooks, the controller started with its receive ring,
 // reception out of the ring, transmission of the transmit frame buffer and
-// recovery from a ring overflow. The protocol (network_protocol.h) says what
-// the frames mean; the engine calls into it from the adapter handler.
+// recovery from a ring overflow. The engine knows nothing of what the
+// frames mean: it reports what happened through the NetEngineEvents it was
+// given, and the layer above it (the test protocol) answers, using the
+// engine's operations below.
 #pragma once
 #include <cstdint>
+
+// What the engine reports to the layer above it, from the adapter handler
+// with the adapter's interrupts masked (a transmission that never left is
+// reported by the foreground that gave up on it): each frame once its head
+// has been read, each transmission's outcome (not while the End frames go
+// out), and the receive errors the tally counters held.
+struct NetEngineEvents {
+  void (*frameReceived)(uint8_t kind, const uint8_t* source);
+  void (*frameTransmitted)();
+  void (*transmitError)();
+  void (*receiveErrors)(uint32_t count);
+};
+
+// The events the engine reports to, from now on; until the first call it
+// reports to nobody.
+void SetNetEngineEvents(const NetEngineEvents& events);
 
 // Reads the station address PROM into adapterLayer.stationAddress and shows
 // it on the Source ID line (row 8, columns 32, 35, ..., 47).

@@ -6,7 +6,7 @@
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/adapter_registers.h"
 #include "setup_diag/adapter/net_engine.h"
-#include "setup_diag/adapter/network_protocol.h"
+#include "setup_diag/adapter/net_events.h"
 #include "setup_diag/adapter/register_interface.h"
 
 using namespace adapter_regs;
@@ -31,7 +31,7 @@ void AddTallyCountersAsErrors() {
   // Reading the counters clears them.
   const uint32_t errors = static_cast<uint32_t>(ReadRegister(kCntr0)) +
                           ReadRegister(kCntr1) + ReadRegister(kCntr2);
-  OnReceiveErrors(errors);
+  NetEvents().receiveErrors(errors);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void AcknowledgeTransmission(uint8_t events) {
   WriteRegister(kIsr, kIsrPtx | kIsrTxe);
   if (adapterLayer.net.endPhase) return;
   if (events & kIsrPtx) {
-    OnFrameTransmitted();
+    NetEvents().frameTransmitted();
   } else {
-    OnTransmitError();
+    NetEvents().transmitError();
   }
 }
 

@@ -6,7 +6,7 @@
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/adapter_registers.h"
 #include "setup_diag/adapter/net_engine.h"
-#include "setup_diag/adapter/network_protocol.h"
+#include "setup_diag/adapter/net_events.h"
 #include "setup_diag/adapter/register_interface.h"
 
 using namespace adapter_regs;
@@ -59,7 +59,7 @@ void Resynchronise(uint8_t current) {
   WriteRegister(kCr, kCrStarted);
   rx.nextPage = current;
   WriteRegister(kBnry, PageBefore(current));
-  OnReceiveErrors(1);
+  NetEvents().receiveErrors(1);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void ReceivePackets() {
     CopyAddress(rx.receivedDestination, &head[2]);
     CopyAddress(rx.receivedSource, &head[5]);
     rx.frameKind = static_cast<uint8_t>(head[9]);
-    OnFrameReceived(rx.frameKind, rx.receivedSource);
+    NetEvents().frameReceived(rx.frameKind, rx.receivedSource);
 
     // Whatever the protocol did with the frame left page 0 selected.
     WriteRegister(kBnry, PageBefore(rx.nextPage));

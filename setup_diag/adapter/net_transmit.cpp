@@ -7,8 +7,8 @@
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/adapter_registers.h"
 #include "setup_diag/adapter/net_engine.h"
+#include "setup_diag/adapter/net_events.h"
 #include "setup_diag/adapter/net_timing.h"
-#include "setup_diag/adapter/network_protocol.h"
 #include "setup_diag/adapter/register_interface.h"
 #include "setup_diag/adapter/screen_cells.h"
 
@@ -78,7 +78,7 @@ void TransmitFrame(bool masked) {
   if (!WaitTransmitterFree()) {
     // The board is stuck on its last frame: this one is not sent, and
     // counts as not transmitted.
-    if (!adapterLayer.net.endPhase) OnTransmitError();
+    if (!adapterLayer.net.endPhase) NetEvents().transmitError();
     if (masked) WriteRegister(kImr, kAdapterEvents);
     return;
   }

@@ -1,4 +1,4 @@
-// The reactions of the on-network test to what the adapter handler reports:
+// The reactions of the on-network test to what the packet engine reports:
 // frames by kind, transmissions, receive errors; the counters they keep
 // and the screen cells that show them. All of it runs inside the adapter
 // handler, with the adapter's interrupts masked.
@@ -111,10 +111,6 @@ void TakeEnd(const uint8_t* source) {
   t.endReceived = true;
 }
 
-}  // namespace
-
-void ZeroNetCounters() { adapterLayer.netCounters = NetCounters{}; }
-
 void OnFrameReceived(uint8_t kind, const uint8_t* source) {
   switch (kind) {
     case kSearchFrame: TakeSearch(source); break;
@@ -149,6 +145,15 @@ void OnReceiveErrors(uint32_t count) {
   RecomputeTotals(c);
   ShowCount(NetCount::kRxFail);
 }
+
+constexpr NetEngineEvents kProtocolEvents = {OnFrameReceived, OnFrameTransmitted, OnTransmitError,
+                                             OnReceiveErrors};
+
+}  // namespace
+
+const NetEngineEvents& ProtocolEvents() { return kProtocolEvents; }
+
+void ZeroNetCounters() { adapterLayer.netCounters = NetCounters{}; }
 
 void SendTestFrame(uint8_t kind, const uint8_t* destination, bool masked) {
   // The frame buffer is shared with the handler's Echoes: the foreground

@@ -1,14 +1,13 @@
-// What the adapter handler reports to the test protocol, with the adapter's
-// interrupts masked: each frame once its head has been read, each
-// transmission's outcome (not while the End frames go out), and the receive
-// errors the tally counters held.
+// The test protocol over the packet engine: what it makes of the engine's
+// events (frames by kind, transmissions, receive errors), the counters it
+// keeps and the test frames it sends.
 #pragma once
 #include <cstdint>
 
-void OnFrameReceived(uint8_t kind, const uint8_t* source);
-void OnFrameTransmitted();
-void OnTransmitError();
-void OnReceiveErrors(uint32_t count);
+#include "setup_diag/adapter/net_engine.h"
+
+// The protocol's answers to the engine's events, for SetNetEngineEvents.
+const NetEngineEvents& ProtocolEvents();
 
 // Zeroes the six counters.
 void ZeroNetCounters();

@@ -197,6 +197,7 @@ uint8_t RunNetworkTest(uint16_t ioBase, uint8_t irqLine, uint8_t role) {
   WriteRegister(kImr, 0x00);
   ReadStationAddress();
   PrepareTransmitFrame();
+  SetNetEngineEvents(ProtocolEvents());
   HookNetInterrupts(irqLine);
   StartNic();
 

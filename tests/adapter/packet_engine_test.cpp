@@ -3,6 +3,8 @@
 // its BNRY and CURR rules, and rings and stations that misbehave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/helpers.h"
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/adapter_registers.h"
@@ -12,6 +14,7 @@
 #include "setup_diag/adapter/register_interface.h"
 #include "tests/adapter/net_station.h"
 #include "virtual_pc/core/interrupt_controllers.h"
+#include "virtual_pc/lan_board/nic.h"
 
 namespace adapter_test {
 namespace {
@@ -103,10 +106,13 @@ class Reception : public StationFixture {
     adapterLayer.net.partnerActive = true;
     std::copy(kPeerAddress.begin(), kPeerAddress.end(), adapterLayer.net.responderAddress);
     ZeroNetCounters();
+    SetNetEngineEvents(ProtocolEvents());
   }
   void EchoArrives(int count) {
     for (int i = 0; i < count; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEcho));
-    machine_->GetClock().Advance(vpc::kMillisecond);  // the receiver polls the segment
+    // The receiver polls the segment and takes one frame per frame time.
+    machine_->GetClock().Advance(count * lan_board::Nic::CableTime(kTestFrameBytes + 4) +
+                                 lan_board::Nic::kWirePollInterval);
   }
   uint8_t Curr() {
     WriteRegister(kCr, kCrPage1Started);
@@ -239,8 +245,11 @@ class Stranger : public StationFixture {
  protected:
   std::vector<uint8_t> Frame(size_t size, uint8_t kind, uint8_t lengthLow = 0x00,
                              uint8_t lengthHigh = 0x04) {
-    std::vector<uint8_t> f = TestFrameTo(kStationAddress, kOtherPeerAddress, kind);
-    f.resize(size, 0x5A);
+    // The test frame cut or padded to `size`, made at that size at once
+    // (GCC 12 at -O3 takes a growing resize here for a copy out of bounds).
+    const std::vector<uint8_t> test = TestFrameTo(kStationAddress, kOtherPeerAddress, kind);
+    std::vector<uint8_t> f(size, 0x5A);
+    std::copy_n(test.begin(), std::min(size, test.size()), f.begin());
     if (size > 13) {
       f[12] = lengthLow;
       f[13] = lengthHigh;
@@ -343,26 +352,30 @@ TEST_F(Stranger, ATransmissionEndingDuringTheSetUpDoesNotReachTheHandler) {
   }
 }
 
-// More than the ring holds at once: the overflow is repaired and ends the
-// test as Esc would.
+// More than the ring holds: Data frames back to back at cable speed, faster
+// than a Responder can echo them. The overflow is repaired and ends the
+// test as Esc would (nothing else ends a Responder's test).
 TEST_F(Stranger, AFloodOverflowsTheRingAndEndsTheTest) {
   BootStation();
-  Peer& responder = AddPeer(Peer::Role::kResponder);
+  Peer& initiator = AddPeer(Peer::Role::kInitiator);
+  initiator.dataFrames = 5;
+  initiator.sendsEnd = false;
   const platform::InterruptVector keyboard = platform::GetInterrupts().GetVector(0x09);
+  constexpr size_t kFlood = 40;
   bool flooded = false;
   driver_->watch = [&] {
-    if (!flooded && responder.Count(kData) >= 5) {
+    if (!flooded && initiator.echoes >= 5) {
       flooded = true;
-      for (int i = 0; i < 40; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kEcho));
+      for (size_t i = 0; i < kFlood; ++i) peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kData));
     }
   };
-  const uint8_t result = RunNetworkTest(kIoBase, 11, kRoleInitiator);
+  const uint8_t result = RunNetworkTest(kIoBase, 11, kRoleResponder);
   Flush();
   EXPECT_TRUE(flooded);
-  EXPECT_EQ(result & 0x80, 0x80);
+  EXPECT_EQ(result, kResponderDone);
+  EXPECT_LT(initiator.echoes, 5 + kFlood) << "the ring took the whole flood";
   EXPECT_EQ(platform::GetInterrupts().GetVector(0x09), keyboard);
   EXPECT_EQ(In8(0x00), 0x21);
-  EXPECT_EQ(responder.Count(kEnd), 5u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/adapter/fake_video.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{0, "         0"}, CountCase{7, "         7"},
                       CountCase{255, "       255"},
                       CountCase{1000000, "   1000000"},
-                      CountCase{4294967295u, "4294967295"}));
+                      CountCase{4294967295u, "4294967295"}),
+    [](const ::testing::TestParamInfo<CountCase>& param) { return "Count" + std::to_string(param.param.value); });
 
 TEST_F(ScreenCellsTest, ShorterCountOverwritesLongerOne) {
   PutCount(15, 68, 123456);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/diag/diag_run.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{2, "Test LAN board on the network. This test requires the LAN board be",
                  "attached to the network.", 18, " HELP for On-Network Diagnostics ", 13,
                  "RUN DIAGNOSTICS ON NETWORK  tests the LAN board on the", 15,
-                 "before you test it on the network."}));
+                 "before you test it on the network."}),
+    [](const ::testing::TestParamInfo<ItemCase>& param) { return testing_support::CaseName(param.param.helpTitle); });
 
 TEST(RunDiagnosticsMenu, UpAndDownWrapAround) {
   const RunResult run = RunParvolin(

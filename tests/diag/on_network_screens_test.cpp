@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/diag/diag_run.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "network diagnostics begins."},
         HelpCase{1, " HELP for SetUp as a Responder ",
                  "This option allows you to set up your station to serve as", 15,
-                 "the Responder is available for other Initiators again."}));
+                 "the Responder is available for other Initiators again."}),
+    [](const ::testing::TestParamInfo<HelpCase>& param) { return testing_support::CaseName(param.param.title); });
 
 // The window of the role as the test starts in it: dashes and zeros, the
 // mode, the blinking status and this station's node ID filled in.
@@ -245,7 +247,8 @@ TEST_P(UsableLine, RunsTheTest) {
                            0x4F));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, UsableLine, ::testing::Values(3, 9, 15));
+INSTANTIATE_TEST_SUITE_P(Lines, UsableLine, ::testing::Values(3, 9, 15),
+                         [](const auto& p) { return "Irq" + std::to_string(p.param); });
 
 TEST(OnNetworkMenu, KeepsItsItemForTheRun) {
   const RunResult run = RunParvolin(

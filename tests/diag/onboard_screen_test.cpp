@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/diag/diag_run.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "crucial consequence."},
         ExplanationCase{4, 5, " Help for Connection Failure ", 6,
                         "Parvolin has detected that there is either no cable or a", 11,
-                        "type setting of your LAN board."}));
+                        "type setting of your LAN board."}),
+    [](const ::testing::TestParamInfo<ExplanationCase>& param) { return testing_support::CaseName(param.param.title); });
 
 }  // namespace

@@ -21,9 +21,8 @@ const std::string kCompletion = "\nTest complete! Log file(K731LOG) created succ
 // Next to this file (its path as the build gives it), unless PARVO_SOURCE
 // names the source tree.
 std::string GoldenFolder() {
-  const char* source = std::getenv("PARVO_SOURCE");
-  if (source != nullptr) return std::string(source) + "/tests/diag/golden/";
-  return (std::filesystem::path(__FILE__).parent_path() / "golden").string() + "/";
+  // Not beside __FILE__, which may be relative to the build folder.
+  return testing_support::SourceDir() + "/tests/diag/golden/";
 }
 
 // The board below the mapped ports (at 100h) so the map shows only what the

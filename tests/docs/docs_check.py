@@ -233,6 +233,14 @@ class Scratch:
     def path(self, name):
         return os.path.join(self.root, name)
 
+    def close(self, failed):
+        """Removes the folder, or keeps it for a look when the check failed
+        and returns the words that say where it is."""
+        if failed:
+            return "(what the commands left is kept in %s)" % self.root
+        shutil.rmtree(self.root, ignore_errors=True)
+        return None
+
     def run(self, command, extra=None):
         env = dict(self.env)
         env.update(extra or {})
@@ -590,31 +598,37 @@ def menu_rows(block, where):
 
 
 def check_menu_row(row):
-    line, program, args, machine, keys, shown, title, not_yet = row
     scratch = Scratch()
+    problem = "stopped by an error"  # kept as well
     try:
-        machine_path = os.path.join(ARGS.source, machine) if machine else None
-        done = run_program(scratch, program, args, (keys + " snap:" + SNAP).strip(), machine_path)
-        dumps = read_dumps(scratch.path(".screens"))
-        if shown == "exit":
-            reached = done.returncode == 0 and "exit" in dumps and SNAP not in dumps
-            seen = "status %d" % done.returncode
-        else:
-            if not (shown.startswith('"') and shown.endswith('"')):
-                return "line %d: %r is neither \"TEXT\" nor exit" % (line, shown)
-            reached = SNAP in dumps and shows(dumps[SNAP], shown[1:-1], title=title)
-            seen = "\n".join(dumps.get(SNAP, ["no screen; " + done.stderr.strip()]))
-        where = "line %d: %s%s, keys `%s`" % (line, " ".join([program] + args),
-                                                " on " + machine if machine else "", keys)
-        if not_yet:
-            if reached:
-                return "%s now reaches %s: drop %s" % (where, shown, NOT_YET)
-            return None
-        if not reached:
-            return "%s does not reach %s:\n%s" % (where, shown, seen)
-        return None
+        problem = menu_row_problem(scratch, row)
     finally:
-        shutil.rmtree(scratch.root, ignore_errors=True)
+        kept = scratch.close(failed=problem is not None)
+    return problem if kept is None else problem + "\n" + kept
+
+
+def menu_row_problem(scratch, row):
+    line, program, args, machine, keys, shown, title, not_yet = row
+    machine_path = os.path.join(ARGS.source, machine) if machine else None
+    done = run_program(scratch, program, args, (keys + " snap:" + SNAP).strip(), machine_path)
+    dumps = read_dumps(scratch.path(".screens"))
+    if shown == "exit":
+        reached = done.returncode == 0 and "exit" in dumps and SNAP not in dumps
+        seen = "status %d" % done.returncode
+    else:
+        if not (shown.startswith('"') and shown.endswith('"')):
+            return "line %d: %r is neither \"TEXT\" nor exit" % (line, shown)
+        reached = SNAP in dumps and shows(dumps[SNAP], shown[1:-1], title=title)
+        seen = "\n".join(dumps.get(SNAP, ["no screen; " + done.stderr.strip()]))
+    where = "line %d: %s%s, keys `%s`" % (line, " ".join([program] + args),
+                                            " on " + machine if machine else "", keys)
+    if not_yet:
+        if reached:
+            return "%s now reaches %s: drop %s" % (where, shown, NOT_YET)
+        return None
+    if not reached:
+        return "%s does not reach %s:\n%s" % (where, shown, seen)
+    return None
 
 
 # ---------------------------------------------------------------- a page
@@ -634,6 +648,7 @@ def check_page(page):
     problems = []
     menus = []
     scratch = Scratch()
+    completed = False
     try:
         for block in blocks:
             where = "%s:%d" % (page, block.line)
@@ -661,8 +676,11 @@ def check_page(page):
                 CHECKS[kind](scratch, block, where, problems)
             else:
                 problems.append("%s: unknown check %r" % (where, kind))
+        completed = True
     finally:
-        shutil.rmtree(scratch.root, ignore_errors=True)
+        kept = scratch.close(failed=bool(problems) or not completed)
+        if kept:
+            problems.append("%s: %s" % (page, kept))
     if menus:
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             for problem in pool.map(check_menu_row, menus):

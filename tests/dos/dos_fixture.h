@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,10 @@ namespace vpc::testing {
 class DosFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vdos-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    // In the test's own temporary folder, which goes when the test passes.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/vdos-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     base_ = pattern;
     std::filesystem::create_directories(base_ / "c");
     std::filesystem::create_directories(base_ / "d");

@@ -13,11 +13,9 @@ namespace {
 using namespace flow_screens;
 
 ScreenDump Golden(const std::string& name) {
-  // Next to this file, unless PARVO_SOURCE names another source tree.
-  const char* source = std::getenv("PARVO_SOURCE");
-  std::string folder = std::string(__FILE__);
-  folder = folder.substr(0, folder.find_last_of('/') + 1);
-  if (source != nullptr) folder = std::string(source) + "/tests/flow/";
+  // In the source tree (PARVO_SOURCE, or the one built from): __FILE__ may
+  // be relative to the build folder (ccache's CCACHE_BASEDIR makes it so).
+  const std::string folder = testing_support::SourceDir() + "/tests/flow/";
   const auto dumps = testing_support::ParseDumps(
       testing_support::ReadFile(folder + "golden/" + name + ".screen"));
   if (dumps.empty()) {

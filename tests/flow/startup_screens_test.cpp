@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/flow/screen_run.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_P(UsageScreens, PrintsTheUsageTextAndDrawsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, UsageScreens,
-                         ::testing::Values("/?", "/x", "-?", "/", "/Q"));
+                         ::testing::Values("/?", "/x", "-?", "/", "/Q"),
+    testing_support::TextCase());
 
 class TestAndLogSelection : public ::testing::TestWithParam<const char*> {};
 
@@ -105,7 +107,8 @@ TEST_P(TestAndLogSelection, DrawsTheDesktopWithoutTheIntro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, TestAndLogSelection,
-                         ::testing::Values("/t", "-T", "//T", "T"));
+                         ::testing::Values("/t", "-T", "//T", "T"),
+    testing_support::TextCase());
 
 class InstallerSelection : public ::testing::TestWithParam<const char*> {};
 
@@ -119,7 +122,8 @@ TEST_P(InstallerSelection, GoesStraightToTheMainMenuAndEscLeavesAtOnce) {
   EXPECT_TRUE(Blank(run.Screen("exit")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, InstallerSelection, ::testing::Values("/X", "X"));
+INSTANTIATE_TEST_SUITE_P(Arguments, InstallerSelection, ::testing::Values("/X", "X"),
+    testing_support::TextCase());
 
 TEST(StartupScreens, UnsupportedVideoModeEndsWithTheMessageAndTheScreenUntouched) {
   Machine machine;

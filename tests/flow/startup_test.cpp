@@ -7,6 +7,7 @@
 #include "setup_diag/flow/run_flags.h"
 #include "setup_diag/flow/startup.h"
 #include "tests/ui/fake_pc.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{"/X", "/T"}, 2}, CommandCase{{"/x"}, -1},
                       CommandCase{{"/?"}, -1}, CommandCase{{"-?"}, -1},
                       CommandCase{{"/"}, -1}, CommandCase{{"/Q"}, -1},
-                      CommandCase{{""}, -1}, CommandCase{{"/Q", "/T"}, -1}));
+                      CommandCase{{""}, -1}, CommandCase{{"/Q", "/T"}, -1}),
+    [](const ::testing::TestParamInfo<CommandCase>& param) {
+      std::string name = "Arguments";
+      for (const std::string& argument : param.param.arguments) name += "_" + testing_support::CaseName(argument);
+      return param.param.arguments.empty() ? std::string("NoArguments") : name;
+    });
 
 struct MechanismCase {
   bool present;
@@ -85,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MechanismCase{true, 0x02, kPciMechanism2Only},
                       MechanismCase{true, 0x32, kPciMechanism2Only},
                       MechanismCase{true, 0x00, kPciNoUsableMechanism},
-                      MechanismCase{true, 0x30, kPciNoUsableMechanism}));
+                      MechanismCase{true, 0x30, kPciNoUsableMechanism}),
+    [](const ::testing::TestParamInfo<MechanismCase>& param) {
+      return (param.param.present ? "Mechanisms" : "NoBiosMechanisms") + testing_support::Hex(param.param.mechanism);
+    });
 
 TEST(MaskIrq15Test, ReadsOnceAndWritesOnlyWhenTheLineIsUnmasked) {
   struct {
@@ -136,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{6, 13, "\a\a\a File operation error ! 13"},
                       FatalCase{7, 0, "\a\a\a No IOBASE selection available !"},
                       FatalCase{10, 0, "\a\a\a Zero Wait operation not available !"},
-                      FatalCase{11, 0, ""}, FatalCase{0, 0, ""}));
+                      FatalCase{11, 0, ""}, FatalCase{0, 0, ""}),
+    [](const ::testing::TestParamInfo<FatalCase>& param) { return "Code" + std::to_string(param.param.code); });
 
 TEST(FatalExitBeforeTheScreenIsChosenTest, LeavesTheScreenUntouched) {
   FakePc pc;

@@ -1,6 +1,11 @@
 // The host's command line: the options for the settings that are also
 // environment variables, --help and --version, and where the DOS command
 // line begins.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12, optimising, takes the moves of std::function inside std::regex's
+// automaton for reads of an uninitialised member (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 
 #include "host/cp437.h"
 #include "host/key_script.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST(KeyScriptTest, EveryKeyHasATokenThatGivesItBack) {
 }
 
 struct ErrorCase {
+  const char* name;
   const char* text;
   const char* message;
 };
@@ -148,28 +150,29 @@ TEST_P(BadScriptTest, NamesTheTokenAndWhereItStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptErrors, BadScriptTest,
-    ::testing::Values(ErrorCase{"Enter Entr", "keys.txt:1:7: unknown key 'Entr'"},
-                      ErrorCase{"Esc\n\n  enter", "keys.txt:3:3: unknown key 'enter'"},
-                      ErrorCase{"Alt-1", "keys.txt:1:1: unknown key 'Alt-1'"},
-                      ErrorCase{"F13", "keys.txt:1:1: unknown key 'F13'"},
-                      ErrorCase{"Enter \x1B[7mX", "keys.txt:1:7: unknown key '\\x1B[7mX'"},
-                      ErrorCase{"\xC2\x9B" "7m", "keys.txt:1:1: unknown key '\\xC2\\x9B7m'"},
-                      ErrorCase{"x", "keys.txt:1:1: unknown key 'x'"},
-                      ErrorCase{"Up \"abc", "keys.txt:1:4: the string is not closed with \""},
-                      ErrorCase{"\"a\"b", "keys.txt:1:1: white space must follow the closing \""},
-                      ErrorCase{"\"a\tb\"",
+    ::testing::Values(ErrorCase{"MisspeltKey", "Enter Entr", "keys.txt:1:7: unknown key 'Entr'"},
+                      ErrorCase{"UnknownKeyOnLineThree", "Esc\n\n  enter", "keys.txt:3:3: unknown key 'enter'"},
+                      ErrorCase{"AltWithDash", "Alt-1", "keys.txt:1:1: unknown key 'Alt-1'"},
+                      ErrorCase{"F13", "F13", "keys.txt:1:1: unknown key 'F13'"},
+                      ErrorCase{"EscapeSequence", "Enter \x1B[7mX", "keys.txt:1:7: unknown key '\\x1B[7mX'"},
+                      ErrorCase{"EightBitControl", "\xC2\x9B" "7m", "keys.txt:1:1: unknown key '\\xC2\\x9B7m'"},
+                      ErrorCase{"LowerCaseLetter", "x", "keys.txt:1:1: unknown key 'x'"},
+                      ErrorCase{"UnclosedString", "Up \"abc", "keys.txt:1:4: the string is not closed with \""},
+                      ErrorCase{"NoBlankAfterString", "\"a\"b", "keys.txt:1:1: white space must follow the closing \""},
+                      ErrorCase{"TabInString", "\"a\tb\"",
                                 "keys.txt:1:1: a string cannot type control characters; use key names"},
-                      ErrorCase{"\"\xE2\x82\xAC\"",
+                      ErrorCase{"CharacterOutsideCodePage", "\"\xE2\x82\xAC\"",
                                 "keys.txt:1:1: the string holds a character the PC cannot type"},
-                      ErrorCase{"wait:", "keys.txt:1:1: 'wait:': wait needs a number of seconds, e.g. wait:0.5"},
-                      ErrorCase{"wait:-1", "keys.txt:1:1: 'wait:-1': wait needs a number of seconds, e.g. wait:0.5"},
-                      ErrorCase{"wait:1s", "keys.txt:1:1: 'wait:1s': wait needs a number of seconds, e.g. wait:0.5"},
-                      ErrorCase{"snap:", "keys.txt:1:1: 'snap:' needs a name, e.g. snap:menu"},
-                      ErrorCase{"Enter#", "keys.txt:1:1: unknown key 'Enter#'"},
-                      ErrorCase{"key:0/54", "keys.txt:1:1: 'key:0/54': key needs a character and a "
+                      ErrorCase{"WaitWithoutNumber", "wait:", "keys.txt:1:1: 'wait:': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"WaitNegative", "wait:-1", "keys.txt:1:1: 'wait:-1': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"WaitWithUnit", "wait:1s", "keys.txt:1:1: 'wait:1s': wait needs a number of seconds, e.g. wait:0.5"},
+                      ErrorCase{"SnapWithoutName", "snap:", "keys.txt:1:1: 'snap:' needs a name, e.g. snap:menu"},
+                      ErrorCase{"KeyWithHash", "Enter#", "keys.txt:1:1: unknown key 'Enter#'"},
+                      ErrorCase{"KeyCodeTooShort", "key:0/54", "keys.txt:1:1: 'key:0/54': key needs a character and a "
                                             "scan code in hexadecimal, e.g. key:00/54"},
-                      ErrorCase{"key:GG/00", "keys.txt:1:1: 'key:GG/00': key needs a character and a "
+                      ErrorCase{"KeyCodeNotHex", "key:GG/00", "keys.txt:1:1: 'key:GG/00': key needs a character and a "
                                              "scan code in hexadecimal, e.g. key:00/54"},
-                      ErrorCase{"Ctrl-[", "keys.txt:1:1: unknown key 'Ctrl-['"}));
+                      ErrorCase{"CtrlBracket", "Ctrl-[", "keys.txt:1:1: unknown key 'Ctrl-['"}),
+    testing_support::NamedCase());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the tick count meets them.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
 #include "host/interactive_driver.h"
 #include "host/scripted_driver.h"
 #include "platform/helpers.h"
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                                3 * vpc::kSecond},
                       WaitCase{"Esc snap:a wait:1 Space", vpc::kSecond},
                       WaitCase{"Esc wait:0.5 snap:a snap:b wait:0.25 Space",
-                               750 * vpc::kMillisecond}));
+                               750 * vpc::kMillisecond}),
+    [](const auto& p) { return testing_support::CaseName(p.param.script); });
 
 TEST_F(ScriptedDriverTest, ASnapShowsTheScreenOnceTheKeyBeforeItWasHandled) {
   Start("Enter snap:after Esc");

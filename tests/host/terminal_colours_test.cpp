@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "tests/support/case_names.h"
 
 namespace host {
 
@@ -15,6 +16,14 @@ void PrintTo(const CellLook& look, std::ostream* out) {
 }
 
 namespace {
+
+// The cases of a table differ in their attribute byte.
+template <class Case>
+struct AttributeName {
+  std::string operator()(const testing::TestParamInfo<Case>& param) const {
+    return "Attribute" + testing_support::Hex(param.param.attribute);
+  }
+};
 
 struct LookCase {
   uint8_t attribute;
@@ -48,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{0x70, ColourDepth::kSixteen, Colours(COLOR_BLACK, COLOR_WHITE)},
         LookCase{0x08, ColourDepth::kSixteen, Colours(COLOR_BLACK + 8, COLOR_BLACK)},
         LookCase{0x8C, ColourDepth::kSixteen, Colours(COLOR_RED + 8, COLOR_BLACK, false, true)},
-        LookCase{0xF0, ColourDepth::kSixteen, Colours(COLOR_BLACK, COLOR_WHITE, false, true)}));
+        LookCase{0xF0, ColourDepth::kSixteen, Colours(COLOR_BLACK, COLOR_WHITE, false, true)}),
+    AttributeName<LookCase>());
 
 INSTANTIATE_TEST_SUITE_P(
     EightColours, ColourLookTest,
@@ -57,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{0x1F, ColourDepth::kEight, Colours(COLOR_WHITE, COLOR_BLUE, true)},
         LookCase{0x4E, ColourDepth::kEight, Colours(COLOR_YELLOW, COLOR_RED, true)},
         LookCase{0x08, ColourDepth::kEight, Colours(COLOR_BLACK, COLOR_BLACK, true)},
-        LookCase{0x9B, ColourDepth::kEight, Colours(COLOR_CYAN, COLOR_BLUE, true, true)}));
+        LookCase{0x9B, ColourDepth::kEight, Colours(COLOR_CYAN, COLOR_BLUE, true, true)}),
+    AttributeName<LookCase>());
 
 INSTANTIATE_TEST_SUITE_P(
     NoColours, ColourLookTest,
@@ -65,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{0x07, ColourDepth::kNone, Colours(COLOR_WHITE, COLOR_BLACK)},
         LookCase{0x0F, ColourDepth::kNone, Colours(COLOR_WHITE, COLOR_BLACK, true)},
         LookCase{0x1F, ColourDepth::kNone, {COLOR_WHITE, COLOR_BLACK, true, false, false, true, false}},
-        LookCase{0x70, ColourDepth::kNone, {COLOR_WHITE, COLOR_BLACK, false, false, false, true, false}}));
+        LookCase{0x70, ColourDepth::kNone, {COLOR_WHITE, COLOR_BLACK, false, false, false, true, false}}),
+    AttributeName<LookCase>());
 
 struct MonochromeCase {
   uint8_t attribute;
@@ -110,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         MonochromeCase{0x71, false, false, false, true, false},   // dark on light
         MonochromeCase{0x77, false, false, false, true, true},    // lit cell
         MonochromeCase{0x1F, true, false, false, false, false},   // colour attribute: normal
-        MonochromeCase{0x30, false, false, false, false, true}));
+        MonochromeCase{0x30, false, false, false, false, true}),
+    AttributeName<MonochromeCase>());
 
 struct CursorCase {
   uint8_t start, end;
@@ -137,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CursorCase{0x04, 0x07, CursorLook::kBlock},      // half height
                     CursorCase{0x20, 0x00, CursorLook::kHidden},     // start line bit 5
                     CursorCase{0x2D, 0x0E, CursorLook::kHidden},
-                    CursorCase{0x0E, 0x0D, CursorLook::kHidden}));   // start after end
+                    CursorCase{0x0E, 0x0D, CursorLook::kHidden}),
+    [](const testing::TestParamInfo<CursorCase>& param) {
+      return "Lines" + testing_support::Hex(param.param.start) + "To" + testing_support::Hex(param.param.end);
+    });   // start after end
 
 }  // namespace
 }  // namespace host

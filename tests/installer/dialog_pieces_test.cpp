@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "installer/bar_menu.h"
-#include "installer/edit_field.h"
-#include "installer/guide_viewer.h"
-#include "installer/keys.h"
-#include "installer/target_query.h"
-#include "installer/warning_box.h"
+#include "installer/guide/guide_viewer.h"
+#include "installer/install/target_query.h"
+#include "installer/ui/bar_menu.h"
+#include "installer/ui/edit_field.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/warning_box.h"
+#include "tests/support/case_names.h"
 
 namespace parvoset {
 namespace {
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, TargetCutTest,
     ::testing::Values(CutCase{"C:\\MY DIR", "C:\\MY"}, CutCase{"C:\\NWCLIENT", "C:\\NWCLIENT"},
                       CutCase{"", ""}, CutCase{" C:\\X", ""},
-                      CutCase{std::string(30, 'Q') + "TAIL", std::string(30, 'Q')}));
+                      CutCase{std::string(30, 'Q') + "TAIL", std::string(30, 'Q')}),
+    [](const ::testing::TestParamInfo<CutCase>& param) { return testing_support::CaseName(param.param.typed); });
 
 struct ConsoleCase {
   uint8_t first;
@@ -137,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{0x09, 0, kConTab, false}, ConsoleCase{0x80, 0, 0x80, false},
                       ConsoleCase{0xE1, 0, 0xE1, false}, ConsoleCase{0, 0x4B, kConLeft, false},
                       ConsoleCase{0, 0x4D, kConRight, false}, ConsoleCase{0, 0x53, kConDelete, false},
-                      ConsoleCase{0, 0x0F, kConShiftTab, false}));
+                      ConsoleCase{0, 0x0F, kConShiftTab, false}),
+    [](const ::testing::TestParamInfo<ConsoleCase>& param) {
+      return "Bytes" + testing_support::Hex(param.param.first) + testing_support::Hex(param.param.second);
+    });
 
 TEST(BarResults, DecodeEveryKindOnEveryItem) {
   struct Case {

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/command_line.h"
-#include "installer/file_copy.h"
-#include "installer/line_list.h"
-#include "installer/screen_toolkit.h"
-#include "installer/startup_files.h"
+#include "installer/dos/command_line.h"
+#include "installer/install/file_copy.h"
+#include "installer/install/startup_files.h"
+#include "installer/ui/line_list.h"
+#include "installer/ui/screen_toolkit.h"
 #include "tests/installer/in_process_machine.h"
+#include "tests/support/case_names.h"
 
 namespace parvoset {
 namespace {
@@ -124,7 +125,8 @@ TEST_P(CopyOntoItself, KeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Spellings, CopyOntoItself,
                          ::testing::Values("SRC", "A:\\SRC", "a:\\other\\..\\src\\.", "\\SRC\\",
-                                           "A:SRC"));
+                                           "A:SRC"),
+    testing_support::TextCase());
 
 class StartupFiles : public InProcessMachine {
  protected:

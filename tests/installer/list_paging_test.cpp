@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/keys.h"
-#include "installer/list_browser.h"
+#include "installer/ui/keys.h"
+#include "installer/ui/list_browser.h"
 
 namespace parvoset {
 namespace {

@@ -4,7 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "installer/protocol_ini.h"
+#include "installer/install/protocol_ini.h"
+#include "tests/support/case_names.h"
 
 namespace parvoset {
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{"[XIF]\n", false},
                       SectionCase{"[NETBEUI_XIF_OLD]\n", false},
                       SectionCase{"[MY_XIFS]\n", false},
-                      SectionCase{"NETBEUI_XIF\n", false}));
+                      SectionCase{"NETBEUI_XIF\n", false}),
+    [](const ::testing::TestParamInfo<SectionCase>& param) { return testing_support::CaseName(param.param.header); });
 
 constexpr char kAdapterSection[] =
     "\n\nprotocol.ini section for the PCI-Lan Adapter\n"

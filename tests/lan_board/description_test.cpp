@@ -7,6 +7,7 @@
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
 #include "virtual_pc/machine/machine_description.h"
+#include "tests/support/case_names.h"
 
 namespace board_test {
 namespace {
@@ -82,6 +83,7 @@ TEST(BoardDescription, BoardsWithoutNodeIdGetDistinctOnes) {
 }
 
 struct BadEntry {
+  const char* name;
   const char* text;
   const char* mentions;  // the key the message must name
 };
@@ -102,48 +104,49 @@ TEST_P(BadBoardEntry, IsRefusedNamingTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, BadBoardEntry,
     ::testing::Values(
-        BadEntry{R"({"irq": 5})", "io_base"},
-        BadEntry{R"({"io_base": 768})", "irq"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "colour": 1})", "colour"},
-        BadEntry{R"({"io_base": "0x10000", "irq": 5})", "io_base"},
-        BadEntry{R"({"io_base": "0x6110", "irq": 5})", "io_base"},
-        BadEntry{R"({"io_base": -32, "irq": 5})", "io_base"},
-        BadEntry{R"({"io_base": "sixty", "irq": 5})", "io_base"},
-        BadEntry{R"({"io_base": 768, "irq": 256})", "irq"},
-        BadEntry{R"({"io_base": 768, "irq": 1.5})", "irq"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "node_id": "00:20:18:12:34"})", "node_id"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "node_id": "00-20-18-12-34-56"})", "node_id"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "eeprom": "0x1234"})", "eeprom"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "eeprom": [65536]})", "eeprom[0]"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "cable": "cut"})", "cable"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "segment": ""})", "segment"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": ""})", "\"capture\": must not be empty"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": 7})", "\"capture\": must be a string"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp"})", "\"capture\": \"/tmp\" is a folder"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/tmp/"})", "\"capture\": \"/tmp/\" is not a file name"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/nonexistent/a.pcap"})",
+        BadEntry{"NoIoBase", R"({"irq": 5})", "io_base"},
+        BadEntry{"NoIrq", R"({"io_base": 768})", "irq"},
+        BadEntry{"UnknownKey", R"({"io_base": 768, "irq": 5, "colour": 1})", "colour"},
+        BadEntry{"IoBasePastFFFF", R"({"io_base": "0x10000", "irq": 5})", "io_base"},
+        BadEntry{"IoBaseNotAMultipleOf32", R"({"io_base": "0x6110", "irq": 5})", "io_base"},
+        BadEntry{"IoBaseNegative", R"({"io_base": -32, "irq": 5})", "io_base"},
+        BadEntry{"IoBaseNotANumber", R"({"io_base": "sixty", "irq": 5})", "io_base"},
+        BadEntry{"IrqPast255", R"({"io_base": 768, "irq": 256})", "irq"},
+        BadEntry{"IrqNotWhole", R"({"io_base": 768, "irq": 1.5})", "irq"},
+        BadEntry{"NodeIdTooShort", R"({"io_base": 768, "irq": 5, "node_id": "00:20:18:12:34"})", "node_id"},
+        BadEntry{"NodeIdWithDashes", R"({"io_base": 768, "irq": 5, "node_id": "00-20-18-12-34-56"})", "node_id"},
+        BadEntry{"EepromNotAList", R"({"io_base": 768, "irq": 5, "eeprom": "0x1234"})", "eeprom"},
+        BadEntry{"EepromWordPastFFFF", R"({"io_base": 768, "irq": 5, "eeprom": [65536]})", "eeprom[0]"},
+        BadEntry{"UnknownCable", R"({"io_base": 768, "irq": 5, "cable": "cut"})", "cable"},
+        BadEntry{"EmptySegment", R"({"io_base": 768, "irq": 5, "segment": ""})", "segment"},
+        BadEntry{"EmptyCapture", R"({"io_base": 768, "irq": 5, "capture": ""})", "\"capture\": must not be empty"},
+        BadEntry{"CaptureNotAString", R"({"io_base": 768, "irq": 5, "capture": 7})", "\"capture\": must be a string"},
+        BadEntry{"CaptureAFolder", R"({"io_base": 768, "irq": 5, "capture": "/tmp"})", "\"capture\": \"/tmp\" is a folder"},
+        BadEntry{"CaptureEndsInASlash", R"({"io_base": 768, "irq": 5, "capture": "/tmp/"})", "\"capture\": \"/tmp/\" is not a file name"},
+        BadEntry{"CaptureInAMissingFolder", R"({"io_base": 768, "irq": 5, "capture": "/nonexistent/a.pcap"})",
                  "\"capture\": folder \"/nonexistent\" does not exist"},
         // A capture starts its file afresh: only an empty file or a capture
         // is overwritten, never through a link.
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/etc/passwd"})",
+        BadEntry{"CaptureOverAnotherFile", R"({"io_base": 768, "irq": 5, "capture": "/etc/passwd"})",
                  "\"capture\": \"/etc/passwd\" is not a capture file; it is not overwritten"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/stdin"})",
+        BadEntry{"CaptureThroughALink", R"({"io_base": 768, "irq": 5, "capture": "/dev/stdin"})",
                  "\"capture\": \"/dev/stdin\" is a symbolic link; a capture is never written through one"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "capture": "/dev/null"})",
+        BadEntry{"CaptureOverADevice", R"({"io_base": 768, "irq": 5, "capture": "/dev/null"})",
                  "\"capture\": \"/dev/null\" is not a capture file"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",
+        BadEntry{"UnknownEepromFault", R"({"io_base": 768, "irq": 5, "faults": {"eeprom": "gone"}})", "faults.eeprom"},
+        BadEntry{"UnknownResetFault", R"({"io_base": 768, "irq": 5, "faults": {"reset": "sometimes"}})", "faults.reset"},
+        BadEntry{"StuckBitPagePast3", R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 4, "offset": 1, "mask": 1}}})",
                  "faults.stuck_bit.page"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 0, "mask": 1}}})",
+        BadEntry{"StuckBitWithoutOffset", R"({"io_base": 768, "irq": 5, "faults": {"stuck_bit": {"page": 0, "mask": 1}}})",
                  "faults.stuck_bit.offset"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"ram_bit": {"address": "0x8000", "mask": 1}}})",
+        BadEntry{"RamBitPastTheBuffer", R"({"io_base": 768, "irq": 5, "faults": {"ram_bit": {"address": "0x8000", "mask": 1}}})",
                  "faults.ram_bit.address"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"lose_every": 2}}})",
+        BadEntry{"UnknownWireFault", R"({"io_base": 768, "irq": 5, "faults": {"wire": {"lose_every": 2}}})",
                  "faults.wire.lose_every"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"wire": {"damage_at": "both"}}})",
+        BadEntry{"DamageAtUnknown", R"({"io_base": 768, "irq": 5, "faults": {"wire": {"damage_at": "both"}}})",
                  "faults.wire.damage_at"},
-        BadEntry{R"({"io_base": 768, "irq": 5, "faults": {"melt": true}})", "faults.melt"}));
+        BadEntry{"UnknownFault", R"({"io_base": 768, "irq": 5, "faults": {"melt": true}})", "faults.melt"}),
+    testing_support::NamedCase());
 
 TEST(BoardDescription, CaptureFileCountsFromTheDescriptionsFolderAndBelongsToOneBoard) {
   const std::string folder = ::testing::TempDir();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/register_sequences.h"
+#include "tests/support/case_names.h"
 
 namespace board_test {
 namespace {
@@ -81,7 +82,8 @@ TEST_P(CableTestReading, FollowsTheCable) {
 INSTANTIATE_TEST_SUITE_P(Cables, CableTestReading,
                          ::testing::Values(CableCase{"ok", CableResult::kPass, 0x01},
                                            CableCase{"none", CableResult::kFail, 0x50},
-                                           CableCase{"collisions", CableResult::kFail, 0x0C}));
+                                           CableCase{"collisions", CableResult::kFail, 0x0C}),
+    [](const ::testing::TestParamInfo<CableCase>& param) { return testing_support::CaseName(param.param.cable); });
 
 TEST(CableTestReading, SkippedWithLinkTestDisabledAndMediumRegisterKept) {
   BoardRig rig(R"({"eeprom": ["0x0040"]})");

@@ -138,6 +138,54 @@ TEST_F(TwoStations, ReceiverThatWasStoppedHearsNothingFromThatTime) {
   EXPECT_EQ(Curr(b()), 0x47);
 }
 
+// Frames that waited in the segment (the receiving host was busy) come in
+// one at a time, each once the one before it has had its time on the cable
+// (preamble, bytes with the check sequence, gap), and never faster than the
+// receiver looks at the segment.
+struct CableSpeedCase {
+  const char* name;
+  size_t bytes;             // without the check sequence
+  vpc::Nanoseconds apart;   // between two frames' arrivals in the ring
+};
+
+void PrintTo(const CableSpeedCase& c, std::ostream* os) { *os << c.name; }
+
+class CableSpeed : public TwoStations, public ::testing::WithParamInterface<CableSpeedCase> {};
+
+TEST_P(CableSpeed, FramesThatWaitedInTheSegmentArriveOnePerFrameTime) {
+  const CableSpeedCase& c = GetParam();
+  StartStation(b(), kStationB, 0x00);
+  StartStation(a(), kStationA, 0x00);
+  constexpr int kFrames = 4;
+  for (int i = 0; i < kFrames; ++i) Transmit(a(), MakeFrame(kStationB, kStationA, c.bytes));
+  // The receiver's clock in steps of a microsecond (and the three port
+  // accesses that read CURR); each arrival moves CURR on.
+  constexpr vpc::Nanoseconds kStep = vpc::kMicrosecond;
+  std::vector<vpc::Nanoseconds> arrivals;
+  uint8_t curr = Curr(b());
+  while (arrivals.size() < kFrames && b().clock().Now() < 20 * vpc::kMillisecond) {
+    b().Wait(kStep);
+    const uint8_t now = Curr(b());
+    if (now != curr) arrivals.push_back(b().clock().Now());
+    curr = now;
+  }
+  ASSERT_EQ(arrivals.size(), static_cast<size_t>(kFrames));
+  for (size_t i = 1; i < arrivals.size(); ++i) {
+    const double gap = static_cast<double>(arrivals[i] - arrivals[i - 1]);
+    EXPECT_NEAR(gap, static_cast<double>(c.apart), 5 * kStep) << "frames " << i << " and " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CableSpeed,
+    ::testing::Values(
+        // 8 * 1044 bits and 160 of preamble and gap, at 100 ns.
+        CableSpeedCase{"TestFrames", 1040, 851200},
+        CableSpeedCase{"LongestFrames", 1514, 1230400},
+        // 67.2 us on the cable, but the receiver looks every 100 us.
+        CableSpeedCase{"ShortestFrames", 60, lan_board::Nic::kWirePollInterval}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Where the loopback transmission's frame goes, by DCR and TCR: back into
 // the receiver only with DCR bit 3 (loopback select) clear and a TCR
 // loopback mode; onto the segment when it passes the transceiver.

@@ -4,6 +4,7 @@
 
 #include "tests/lan_board/register_sequences.h"
 #include "virtual_pc/lan_board/identity.h"
+#include "tests/support/case_names.h"
 
 namespace board_test {
 namespace {
@@ -173,7 +174,11 @@ TEST_P(StuckBit, ThoseBitsReadZeroInThatPageOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, StuckBit,
                          ::testing::Values(StuckBitCase{1, 0x03, 0x01}, StuckBitCase{0, 0x03, 0x80},
-                                           StuckBitCase{1, 0x0F, 0x18}, StuckBitCase{2, 0x03, 0xFF}));
+                                           StuckBitCase{1, 0x0F, 0x18}, StuckBitCase{2, 0x03, 0xFF}),
+    [](const ::testing::TestParamInfo<StuckBitCase>& param) {
+      return "Page" + std::to_string(param.param.page) + "Register" + testing_support::Hex(param.param.offset) + "Mask" +
+             testing_support::Hex(param.param.mask);
+    });
 
 }  // namespace
 }  // namespace board_test

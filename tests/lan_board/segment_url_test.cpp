@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
 #include "virtual_pc/core/description_error.h"
 #include "virtual_pc/lan_board/segment_url.h"
 #include "virtual_pc/lan_board/wire.h"
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"vxvde://ff15::3/port=12345/vni=42", "vxvde", "ff15::3/port=12345/vni=42"},
                       Accepted{"vxvde://", "vxvde", ""},
                       Accepted{"udp://2000->host.example:3000", "udp", "2000->host.example:3000"},
-                      Accepted{"tap://parvotap", "tap", "parvotap"}));
+                      Accepted{"tap://parvotap", "tap", "parvotap"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.url); });
 
 struct Refused {
   std::string url;
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"vde:///tmp/sw[]", kBrackets},
         Refused{"vde:///tmp/sw[a b]", kBrackets},
         Refused{"vde:///tmp/s]w", kBrackets},
-        Refused{"ptp:///tmp/a\nb", "holds a control character"}));
+        Refused{"ptp:///tmp/a\nb", "holds a control character"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.url); });
 
 // The wire itself takes nothing the description would refuse: a URL that
 // reached it by another way loads no module and starts no command.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/register_sequences.h"
+#include "tests/lan_board/wire_rig.h"
 #include "virtual_pc/lan_board/identity.h"
 
 namespace board_test {
@@ -95,6 +96,32 @@ TEST(Snapshot, TransmissionUnderWayFinishesAfterTheHandOver) {
   child.Wait(2 * vpc::kMillisecond);
   EXPECT_EQ(child.In8(port::kCommand) & 0x04, 0);
   EXPECT_EQ(child.In8(port::kIsr) & 0x02, 0x02);
+}
+
+// A frame still arriving when the state is handed over holds the cable
+// for the rest of its time on the child's board too.
+TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
+  const std::string segment = FreshSegment();
+  BoardRig parent(StationEntry(segment, "02:00:4C:50:00:B2"));
+  BoardRig sender(StationEntry(segment, "02:00:4C:50:00:A1"));
+  StartStation(parent, kStationB, 0x00);
+  StartStation(sender, kStationA, 0x00);
+  Transmit(sender, MakeFrame(kStationB, kStationA, 1514));
+  while (Curr(parent) == 0x47) parent.Wait(10 * vpc::kMicrosecond);
+  vpc::Snapshot snapshot;
+  parent.board().SaveTo(snapshot);
+
+  const std::string childSegment = FreshSegment();
+  BoardRig child(StationEntry(childSegment, "02:00:4C:50:00:B2"));
+  BoardRig childSender(StationEntry(childSegment, "02:00:4C:50:00:A1"));
+  StartStation(childSender, kStationA, 0x00);
+  child.board().RestoreFrom(snapshot);
+  const uint8_t curr = Curr(child);
+  Transmit(childSender, MakeFrame(kStationB, kStationA, 60));
+  child.Wait(lan_board::Nic::CableTime(1518) - 100 * vpc::kMicrosecond);
+  EXPECT_EQ(Curr(child), curr) << "the parent's frame still holds the cable";
+  child.Wait(200 * vpc::kMicrosecond);
+  EXPECT_EQ(Curr(child), curr + 1);
 }
 
 TEST(Snapshot, InterruptLineIsDrivenAgainAfterTheHandOver) {

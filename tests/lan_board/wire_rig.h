@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/register_sequences.h"
+#include "virtual_pc/lan_board/nic.h"
 
 namespace board_test {
 
@@ -90,8 +91,12 @@ inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   return rig.In8(port::kTpsr);
 }
 
-// Lets the receiving station's clock run long enough to look at the wire.
-inline void Listen(BoardRig& rig) { rig.Wait(500 * vpc::kMicrosecond); }
+// Lets the receiving station's clock run long enough to take the next frame
+// from the wire: the longest frame's time on the cable (after which the one
+// behind it may come) and a look at the segment.
+inline void Listen(BoardRig& rig) {
+  rig.Wait(lan_board::Nic::CableTime(1518) + lan_board::Nic::kWirePollInterval);
+}
 
 struct RingEntry {
   uint8_t status;

@@ -13,6 +13,7 @@ import argparse
 import glob
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -261,6 +262,14 @@ def number_cases():
 
 
 class MachineSchemaTest(unittest.TestCase):
+    def assertNoneWrong(self, judged, wrong):
+        """The descriptions' folder goes when all is right; when not, it is
+        kept for a look and the message says where."""
+        if not wrong:
+            shutil.rmtree(judged.folder, ignore_errors=True)
+        self.assertEqual(wrong, [], "\n%s\n(the descriptions judged are kept in %s)" % (
+            judged.report(wrong), judged.folder))
+
     def test_the_schema_is_a_draft_7_schema(self):
         jsonschema.Draft7Validator.check_schema(load_schema())
 
@@ -269,17 +278,17 @@ class MachineSchemaTest(unittest.TestCase):
         cases += [(c["why"], c["description"], None) for c in table()["good"]]
         judged = Judged(cases)
         wrong = [r for r in judged.rows if not (r[2] and r[3] == "ok")]
-        self.assertEqual(wrong, [], "\n" + judged.report(wrong))
+        self.assertNoneWrong(judged, wrong)
 
     def test_every_bad_description_is_refused_by_both(self):
         judged = Judged([(c["why"], c["description"], None) for c in table()["bad"]])
         wrong = [r for r in judged.rows if r[2] or r[3] == "ok"]
-        self.assertEqual(wrong, [], "\n" + judged.report(wrong))
+        self.assertNoneWrong(judged, wrong)
 
     def test_what_the_schema_cannot_see_only_the_programs_refuse(self):
         judged = Judged([(c["why"], c["description"], None) for c in table()["beyond_schema"]])
         wrong = [r for r in judged.rows if not r[2] or r[3] == "ok"]
-        self.assertEqual(wrong, [], "\n" + judged.report(wrong))
+        self.assertNoneWrong(judged, wrong)
 
     def test_numbers_are_judged_alike_at_their_limits_in_every_form(self):
         judged = Judged(number_cases())
@@ -287,7 +296,7 @@ class MachineSchemaTest(unittest.TestCase):
         wrong = [r for r in judged.rows if r[2] != (r[3] == "ok")
                  and not (r[0].startswith(beyond) and r[2] and r[1]["boards"][0]["io_base"].strip().isdigit()
                           and int(r[1]["boards"][0]["io_base"]) % 32 != 0)]
-        self.assertEqual(wrong, [], "\n" + judged.report(wrong))
+        self.assertNoneWrong(judged, wrong)
 
 
 if __name__ == "__main__":

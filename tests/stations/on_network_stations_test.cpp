@@ -1,14 +1,18 @@
 // Two or more stations, each a real Parvolin process on its own virtual PC,
 // on one segment: what a user sees when a Responder and Initiators test
 // each other. These run in real time (the other station's frames come when
-// they come), so their waits are generous and their checks are about what
-// the counts must say, not about how many frames went.
+// they come), so their waits are generous. Each test first checks that
+// every station kept pace with its host (a station that fell behind says
+// so on standard error), then that the Responder still served, then the
+// counts; what each station showed last and said is printed either way.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,35 +27,115 @@ using testing_support::MakeTempDir;
 
 constexpr const char* kToOnNetworkMenu = "Down Down Enter Down Down Enter ";
 constexpr const char* kLeaveAll = "Esc Esc Esc";
+// What a station whose host could not keep pace says at the end of its run.
+constexpr const char* kFellBehind = "parvolin: the virtual PC fell ";
 
 struct Station {
+  std::string name;        // in messages: "Responder", "Initiator 2"
   std::string nodeId;
   std::string keys;        // from the main menu on
   std::string boardKeys;   // more members of the board's entry
   double startAfter = 0;   // seconds after the first station
+  // The station's process stopped (SIGSTOP) this long, this many seconds
+  // after the first station started: a host that did not run it meanwhile.
+  double stopAt = 0;
+  int stopMs = 0;
 };
 
-std::vector<RunResult> RunStations(const std::string& segment, const std::vector<Station>& stations) {
-  std::vector<RunResult> results(stations.size());
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < stations.size(); ++i) {
-    threads.emplace_back([&, i] {
-      const Station& s = stations[i];
-      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s.startAfter * 1000)));
-      MachineSetup machine;
-      machine.boards[0].keys = "\"node_id\": \"" + s.nodeId + "\", \"segment\": \"" + segment + "\"";
-      if (!s.boardKeys.empty()) machine.boards[0].keys += ", " + s.boardKeys;
-      RunRequest request;
-      request.args = {"X"};
-      request.machineJson = MachineJson(machine);
-      request.keys = s.keys;
-      request.timeoutSeconds = 90;
-      results[i] = testing_support::RunProgram(request);
-    });
+// The process whose environment names `stateDir` as its state folder.
+pid_t ProcessOfState(const std::string& stateDir) {
+  const std::string wanted = "PARVO_STATE=" + stateDir;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string environ = testing_support::ReadFile(entry.path().string() + "/environ");
+    for (size_t at = 0; at < environ.size();) {
+      const size_t end = environ.find('\0', at);
+      if (environ.compare(at, end - at, wanted) == 0) return std::stoi(pid);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
   }
-  for (std::thread& t : threads) t.join();
-  return results;
+  return 0;
 }
+
+// Stops the station's process for its time, once it has started.
+void StopMeanwhile(const Station& s, const std::string& stateDir) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s.stopAt * 1000)));
+  const pid_t pid = ProcessOfState(stateDir);
+  if (pid <= 0) {
+    ADD_FAILURE() << s.name << ": no process to stop";
+    return;
+  }
+  kill(pid, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(s.stopMs));
+  kill(pid, SIGCONT);
+}
+
+class StationRuns : public ::testing::Test {
+ protected:
+  std::vector<RunResult> Run(const std::string& segment, const std::vector<Station>& stations) {
+    stations_ = stations;
+    runs_.assign(stations.size(), RunResult{});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < stations.size(); ++i) {
+      const std::string stateDir = MakeTempDir("station");
+      threads.emplace_back([&, i, stateDir] {
+        const Station& s = stations_[i];
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s.startAfter * 1000)));
+        MachineSetup machine;
+        machine.boards[0].keys = "\"node_id\": \"" + s.nodeId + "\", \"segment\": \"" + segment + "\"";
+        if (!s.boardKeys.empty()) machine.boards[0].keys += ", " + s.boardKeys;
+        RunRequest request;
+        request.args = {"X"};
+        request.machineJson = MachineJson(machine);
+        request.keys = s.keys;
+        request.stateDir = stateDir;
+        request.timeoutSeconds = 90;
+        runs_[i] = testing_support::RunProgram(request);
+      });
+      if (stations[i].stopMs > 0) threads.emplace_back(StopMeanwhile, stations[i], stateDir);
+    }
+    for (std::thread& t : threads) t.join();
+    return runs_;
+  }
+
+  // Every station but those named kept pace with its host: none says it
+  // fell behind.
+  ::testing::AssertionResult KeptPace(const std::vector<std::string>& except = {}) const {
+    std::string behind;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      if (std::find(except.begin(), except.end(), stations_[i].name) != except.end()) continue;
+      const std::string& err = runs_[i].standardError;
+      const size_t at = err.find(kFellBehind);
+      if (at != std::string::npos) behind += "\n" + stations_[i].name + ": " + err.substr(at, err.find('\n', at) - at);
+    }
+    if (behind.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "a host could not keep pace, so frames lost here may be its own:" << behind;
+  }
+
+  // What each station showed last and said, for the log.
+  void TearDown() override {
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      const RunResult& r = runs_[i];
+      std::printf("---- %s: exit status %d\n", stations_[i].name.c_str(), r.exitStatus);
+      if (!r.standardError.empty()) std::printf("standard error:\n%s", r.standardError.c_str());
+      // The last screen the script asked for (the one at the exit shows
+      // only what the program left behind).
+      auto last = std::find_if(r.dumps.rbegin(), r.dumps.rend(),
+                               [](const ScreenDump& d) { return d.name != "exit"; });
+      if (last != r.dumps.rend()) {
+        std::printf("last screen (%s):\n", last->name.c_str());
+        for (int row = 0; row < 25; ++row) std::printf("|%s|\n", last->Row(row).c_str());
+      }
+    }
+    std::fflush(stdout);
+  }
+
+  std::vector<Station> stations_;
+  std::vector<RunResult> runs_;
+};
 
 std::string PointToPoint() { return "ptp://" + MakeTempDir("wire") + "/wire"; }
 
@@ -68,14 +152,29 @@ std::string ResponderKeys(double seconds) {
          " snap:table Esc " + kLeaveAll;
 }
 
-TEST(TwoStations, ACleanRunAgreesOnBothSides) {
+// The Responder's table as it served: still waiting for Initiators (its
+// test did not end on its own), the first Initiator on line 1.
+::testing::AssertionResult StillServing(const ScreenDump& table, const std::string& firstLine) {
+  const std::string status = table.Text(7, 32, 28);
+  const std::string line = table.Text(12, 6, 22);
+  if (status == "Waiting for Initiator......." && line == firstLine) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the Responder showed \"" << status << "\" and line 1 \""
+                                       << line << "\"";
+}
+
+class TwoStations : public StationRuns {};
+
+TEST_F(TwoStations, ACleanRunAgreesOnBothSides) {
   const std::vector<RunResult> runs =
-      RunStations(PointToPoint(), {{kResponderId, ResponderKeys(7)},
-                                   {kInitiatorId, InitiatorKeys(2.5), "", 1.0}});
+      Run(PointToPoint(), {{"Responder", kResponderId, ResponderKeys(7)},
+                           {"Initiator", kInitiatorId, InitiatorKeys(2.5), "", 1.0}});
   const RunResult& responder = runs[0];
   const RunResult& initiator = runs[1];
   ASSERT_EQ(initiator.exitStatus, 0) << initiator.standardError;
   ASSERT_EQ(responder.exitStatus, 0) << responder.standardError;
+  ASSERT_TRUE(KeptPace());
+  const ScreenDump& table = responder.Screen("table");
+  ASSERT_TRUE(StillServing(table, "  1. 02 00 4C 50 01 01"));
 
   const ScreenDump& running = initiator.Screen("running");
   EXPECT_EQ(running.Text(9, 32, 17), "02 00 4C 50 02 01");
@@ -96,56 +195,115 @@ TEST(TwoStations, ACleanRunAgreesOnBothSides) {
             "The on-network diagnostics shows that there is no errors !");
   EXPECT_EQ(initiator.Screen("after").rows, done.rows);
 
-  // The Responder's first line: Initiator 1, its node ID, the same counts.
-  const ScreenDump& table = responder.Screen("table");
-  EXPECT_EQ(table.Text(12, 6, 22), "  1. 02 00 4C 50 01 01");
+  // The Responder's first line: the same counts.
   EXPECT_EQ(CountAt(table, 12, 38), rxOk);  // its Echoes are the Initiator's Rx
   EXPECT_EQ(CountAt(table, 12, 60), txOk);  // its Data frames the Initiator's Tx
   EXPECT_EQ(CountAt(table, 12, 49), 0);
   EXPECT_EQ(CountAt(table, 12, 71), 0);
-  EXPECT_EQ(table.Text(7, 32, 28), "Waiting for Initiator.......");
 }
+
+// A host that does not run the Initiator for 300 ms in the middle of the
+// exchange: the station gives the lag up and says so when its run ends;
+// the Responder, which kept pace, says nothing of the kind.
+TEST_F(TwoStations, AStationWhoseHostStoppedItSaysItFellBehind) {
+  const std::vector<RunResult> runs =
+      Run(PointToPoint(), {{"Responder", kResponderId, ResponderKeys(6)},
+                           {"Initiator", kInitiatorId, InitiatorKeys(2.5), "", 1.0, 2.5, 300}});
+  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_TRUE(KeptPace({"Initiator"}));
+  const std::string& err = runs[1].standardError;
+  const size_t at = err.find(kFellBehind);
+  ASSERT_NE(at, std::string::npos) << err;
+  const long lag = std::atol(err.c_str() + at + std::string(kFellBehind).size());
+  EXPECT_GE(lag, 290) << err;
+  EXPECT_NE(err.find(" ms behind real time on the wire; frames lost in this test may be the "
+                     "host's, not the cable's\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(StillServing(runs[0].Screen("table"), "  1. 02 00 4C 50 01 01"));
+}
+
+// Which board loses every 7th frame it sends, and so what the counts are.
+enum class Dropping { kNothing, kInitiator, kResponder };
 
 struct LossCase {
   const char* name;
   std::string initiatorBoard;
   std::string responderBoard;
   std::string window;  // the first result window's row 8 from column 12
+  Dropping dropping = Dropping::kNothing;
 };
 
-class TwoStationsWithLoss : public ::testing::TestWithParam<LossCase> {};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+// Names a case of a table by its name member.
+struct NameGenerator {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
+// Frames before the first that a dropping board's count could start
+// after: the Initiator's Searches, or the Responder's Replies.
+constexpr long kFramesBeforeTheExchange = 3;
+
+// Every 7th frame the board sends is lost: of Tx OK Data frames (or their
+// Echoes) after `before` Searches (or Replies), floor((Tx OK + before) / 7).
+::testing::AssertionResult LostEverySeventh(long txOk, long rxOk) {
+  for (long before = 1; before <= kFramesBeforeTheExchange; ++before) {
+    if (rxOk == txOk - (txOk + before) / 7) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "Tx OK " << txOk << ", Rx OK " << rxOk
+                                       << ": not every 7th frame lost";
+}
+
+class TwoStationsWithLoss : public StationRuns, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(TwoStationsWithLoss, TheResultSaysWhatTheWireDid) {
   const LossCase& c = GetParam();
   const std::vector<RunResult> runs =
-      RunStations(PointToPoint(), {{kResponderId, ResponderKeys(6), c.responderBoard},
-                                   {kInitiatorId, InitiatorKeys(1.5), c.initiatorBoard, 1.0}});
+      Run(PointToPoint(), {{"Responder", kResponderId, ResponderKeys(6), c.responderBoard},
+                           {"Initiator", kInitiatorId, InitiatorKeys(1.5), c.initiatorBoard, 1.0}});
   ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_TRUE(KeptPace());
+  ASSERT_TRUE(StillServing(runs[0].Screen("table"), "  1. 02 00 4C 50 01 01"));
   EXPECT_EQ(runs[1].Screen("result").Text(8, 12, static_cast<int>(c.window.size())), c.window);
+  if (c.dropping != Dropping::kNothing) {
+    const ScreenDump& done = runs[1].Screen("done");
+    const long txOk = CountAt(done, 12, 66);
+    EXPECT_GT(txOk, 100);
+    EXPECT_TRUE(LostEverySeventh(txOk, CountAt(done, 15, 66)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TwoStationsWithLoss,
     ::testing::Values(
         LossCase{"InitiatorDropsFrames", R"("faults": {"wire": {"drop_every": 7}})", "",
-                 "The received data packets does not match the transmited"},
+                 "The received data packets does not match the transmited", Dropping::kInitiator},
         LossCase{"ResponderDropsFrames", "", R"("faults": {"wire": {"drop_every": 7}})",
-                 "The received data packets does not match the transmited"},
+                 "The received data packets does not match the transmited", Dropping::kResponder},
         LossCase{"ResponderDamagesEchoes", "", R"("faults": {"wire": {"damage_every": 5}})",
                  " There are some problems during receiving data from the"},
         LossCase{"OddOffsetsAreNotLookedAt", "",
                  R"("faults": {"wire": {"damage_every": 2, "damage_at": "odd"}})",
                  "The on-network diagnostics shows that there is no errors !"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    NameGenerator());
 
 // The Initiator's capture reads back as the exchange went.
-TEST(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
+TEST_F(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
   const std::string folder = MakeTempDir("capture");
   const std::string file = folder + "/initiator.pcap";
-  const std::vector<RunResult> runs = RunStations(
-      PointToPoint(), {{kResponderId, ResponderKeys(5)},
-                       {kInitiatorId, InitiatorKeys(1), "\"capture\": \"" + file + "\"", 1.0}});
+  const std::vector<RunResult> runs =
+      Run(PointToPoint(), {{"Responder", kResponderId, ResponderKeys(5)},
+                           {"Initiator", kInitiatorId, InitiatorKeys(1), "\"capture\": \"" + file + "\"", 1.0}});
   ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_TRUE(KeptPace());
+  ASSERT_TRUE(StillServing(runs[0].Screen("table"), "  1. 02 00 4C 50 01 01"));
 
   char error[PCAP_ERRBUF_SIZE];
   pcap_t* capture = pcap_open_offline(file.c_str(), error);
@@ -168,20 +326,27 @@ TEST(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
   pcap_close(capture);
   ASSERT_GT(kinds.size(), 20u);
   // Searches, then the Reply, Data frames each answered by its Echo (the
-  // next Data frame does not wait for it), and five End frames.
+  // next Data frame does not wait for it), and five End frames once every
+  // Echo is in.
   EXPECT_EQ(kinds.front(), 0);
   const auto reply = std::find(kinds.begin(), kinds.end(), 1);
   ASSERT_NE(reply, kinds.end());
   EXPECT_TRUE(std::all_of(kinds.begin(), reply, [](uint8_t k) { return k == 0; }));
   const std::vector<uint8_t> ends(kinds.end() - 5, kinds.end());
   EXPECT_EQ(ends, std::vector<uint8_t>(5, 4));
+  // With both hosts keeping pace, no more Data frames wait for their Echo
+  // than the Responder's ring holds (eleven) and one on its way.
+  constexpr int kRingFrames = 11;
   int outstanding = 0;
+  int most = 0;
   for (auto k = reply + 1; k != kinds.end() - 5; ++k) {
     ASSERT_TRUE(*k == 2 || *k == 3) << int(*k);
     outstanding += *k == 2 ? 1 : -1;
     ASSERT_GE(outstanding, 0);
-    EXPECT_LE(outstanding, 8);
+    most = std::max(most, outstanding);
   }
+  EXPECT_EQ(outstanding, 0) << "Data frames without their Echo before the End frames";
+  EXPECT_LE(most, kRingFrames + 1);
 }
 
 // A VDE switch for three stations and more: started for the test, gone
@@ -213,39 +378,42 @@ class Switch {
 
 // While the Responder serves the first Initiator, a second one searching on
 // the same switch hears no Reply and ends with the warning.
-TEST(ThreeStations, ABusyResponderLeavesTheSecondInitiatorWithoutAnAnswer) {
+class ThreeStations : public StationRuns {};
+
+TEST_F(ThreeStations, ABusyResponderLeavesTheSecondInitiatorWithoutAnAnswer) {
   Switch segment;
   ASSERT_TRUE(segment.Started()) << "vde_switch (Debian's vde2) did not start";
   const std::string second = std::string(kToOnNetworkMenu) +
                              "Enter wait:6 snap:warning Space snap:menu " + kLeaveAll;
   const std::vector<RunResult> runs =
-      RunStations(segment.Url(), {{kResponderId, ResponderKeys(11)},
-                                  {kInitiatorId, InitiatorKeys(7), "", 1.0},
-                                  {"02:00:4C:50:01:02", second, "", 2.5}});
-  ASSERT_EQ(runs[2].exitStatus, 0) << runs[2].standardError;
-  EXPECT_NE(runs[2].Screen("warning").Row(7).find(" Responder Not Found Warning "), std::string::npos);
-  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
-  EXPECT_EQ(runs[1].Screen("result").Text(8, 12, 27), "The on-network diagnostics ");
+      Run(segment.Url(), {{"Responder", kResponderId, ResponderKeys(11)},
+                          {"Initiator 1", kInitiatorId, InitiatorKeys(7), "", 1.0},
+                          {"Initiator 2", "02:00:4C:50:01:02", second, "", 2.5}});
+  for (const RunResult& run : runs) ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_TRUE(KeptPace());
   const ScreenDump& table = runs[0].Screen("table");
-  EXPECT_EQ(table.Text(12, 6, 22), "  1. 02 00 4C 50 01 01");
+  ASSERT_TRUE(StillServing(table, "  1. 02 00 4C 50 01 01"));
+  EXPECT_NE(runs[2].Screen("warning").Row(7).find(" Responder Not Found Warning "), std::string::npos);
+  EXPECT_EQ(runs[1].Screen("result").Text(8, 12, 27), "The on-network diagnostics ");
   EXPECT_EQ(table.Text(13, 6, 6), "   . -");
 }
 
 // Seven Initiators one after another: the table fills, and the seventh is
 // shown on line 1 with number 7.
-TEST(ThreeStations, SevenInitiatorsInTurnFillTheTable) {
+TEST_F(ThreeStations, SevenInitiatorsInTurnFillTheTable) {
   Switch segment;
   ASSERT_TRUE(segment.Started()) << "vde_switch (Debian's vde2) did not start";
-  std::vector<Station> stations = {{kResponderId, ResponderKeys(16)}};
+  std::vector<Station> stations = {{"Responder", kResponderId, ResponderKeys(16)}};
   for (int n = 1; n <= 7; ++n) {
-    stations.push_back({"02:00:4C:50:01:0" + std::to_string(n),
+    stations.push_back({"Initiator " + std::to_string(n), "02:00:4C:50:01:0" + std::to_string(n),
                         std::string(kToOnNetworkMenu) + "Enter wait:0.8 Esc Esc " + kLeaveAll, "",
                         1.0 + 1.9 * (n - 1)});
   }
-  const std::vector<RunResult> runs = RunStations(segment.Url(), stations);
-  for (size_t i = 1; i < runs.size(); ++i) ASSERT_EQ(runs[i].exitStatus, 0) << i << runs[i].standardError;
+  const std::vector<RunResult> runs = Run(segment.Url(), stations);
+  for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].exitStatus, 0) << i << runs[i].standardError;
+  ASSERT_TRUE(KeptPace());
   const ScreenDump& table = runs[0].Screen("table");
-  EXPECT_EQ(table.Text(12, 6, 22), "  7. 02 00 4C 50 01 07");
+  ASSERT_TRUE(StillServing(table, "  7. 02 00 4C 50 01 07"));
   for (int line = 1; line < 6; ++line) {
     const std::string n = std::to_string(line + 1);
     EXPECT_EQ(table.Text(12 + line, 6, 22), "  " + n + ". 02 00 4C 50 01 0" + n);
@@ -277,7 +445,7 @@ class TerminalStations : public ::testing::Test {
                                             nodeId + R"(", "segment": ")" + segment + R"("}]})");
     Tmux("new-session -d -s " + name + " -x 100 -y 30 \"PARVO_MACHINE='" + machine +
          "' PARVO_STATE='" + folder_ + "/" + name + "' '" + testing_support::BinDir() +
-         "/parvolin' X; sleep 60\"");
+         "/parvolin' X; echo " + kRunEnded + "; sleep 60\"");
   }
   // The pane once it shows `text` (or as it is after 15 s).
   std::string PaneShowing(const std::string& name, const std::string& text) {
@@ -289,6 +457,7 @@ class TerminalStations : public ::testing::Test {
     return pane;
   }
 
+  static constexpr const char* kRunEnded = "run-ended";
   std::string folder_;
 };
 
@@ -312,7 +481,22 @@ TEST_F(TerminalStations, AnInitiatorAndAResponderTestEachOther) {
             std::string::npos)
       << result;
   const std::string table = Tmux("capture-pane -p -t responder");
+  EXPECT_NE(table.find("Waiting for Initiator"), std::string::npos) << table;
   EXPECT_NE(table.find("1. 02 00 4C 50 01 01"), std::string::npos) << table;
+
+  // Both runs ended, and neither host fell behind on the way.
+  Tmux("send-keys -t initiator Space");
+  for (const char* name : {"initiator", "responder"}) {
+    // One Esc at a time, as a user leaves screen after screen.
+    std::string pane;
+    for (int i = 0; i < 10 && pane.find(kRunEnded) == std::string::npos; ++i) {
+      Tmux(std::string("send-keys -t ") + name + " Escape");
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      pane = Tmux(std::string("capture-pane -p -t ") + name);
+    }
+    EXPECT_NE(pane.find(kRunEnded), std::string::npos) << name << ":\n" << pane;
+    EXPECT_EQ(pane.find("behind real time"), std::string::npos) << name << ":\n" << pane;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/menu.h"
 #include "tests/ui/toolkit_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FilterCase{kEnter, 0x070D}, FilterCase{kEsc, 0x071B},
                       FilterCase{kUp, 0x4800}, FilterCase{kF1, 0x3B00},
                       FilterCase{kF2, 0x3C00}, FilterCase{kSpace, 0},
-                      FilterCase{Letter('a'), 0}, FilterCase{Letter('\t'), 0}));
+                      FilterCase{Letter('a'), 0}, FilterCase{Letter('\t'), 0}),
+    [](const ::testing::TestParamInfo<FilterCase>& param) { return "Key" + testing_support::Hex(param.param.key, 4); });
 
 TEST_F(MenuTest, F1ShowsTheItemsHelpOverTheContinueBarAndComesBackToTheSameItem) {
   menu.currentItem = 1;

@@ -69,6 +69,26 @@ TEST_F(InterruptDeliveryTest, AMaskedLineIsDeliveredOnlyOnceUnmasked) {
   EXPECT_EQ(delivered_, std::vector<uint8_t>{0x0D});
 }
 
+// A request that cannot be delivered stays pending through many port
+// accesses; a new one on an open line, on either controller, must still come
+// through at the next.
+TEST_F(InterruptDeliveryTest, ARequestBesideAMaskedOneIsDelivered) {
+  Hook(0x09);  // IRQ 1
+  Hook(0x72);  // IRQ 10
+  InstallHooks();
+  services_.portIo->Out8(0xA1, static_cast<uint8_t>(services_.portIo->In8(0xA1) & ~0x04));
+  Raise(5);   // masked on the master
+  Raise(11);  // masked on the slave
+  for (int i = 0; i < 3; ++i) PortAccess();
+  EXPECT_TRUE(delivered_.empty());
+  Raise(1);
+  PortAccess();
+  EXPECT_EQ(delivered_, std::vector<uint8_t>{0x09});
+  Raise(10);
+  PortAccess();
+  EXPECT_EQ(delivered_, (std::vector<uint8_t>{0x09, 0x72}));
+}
+
 TEST_F(InterruptDeliveryTest, NothingArrivesWhileTheProcessorFlagIsClear) {
   Hook(0x0D);
   InstallHooks();

@@ -6,6 +6,7 @@
 
 #include "tests/virtual_pc/test_machine.h"
 #include "virtual_pc/lan_board/identity.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST(IoBusTest, PortsWithNothingBehindThemReadAllOnes) {
 // docs/virtual-pc.md: without "values", (low byte x 5 + high byte x 3 + 11h)
 // AND 7Fh of the port; with them, port base+i reads values[i mod n].
 struct DevicePort {
+  const char* name;
   const char* device;  // one io_devices entry
   uint16_t port;
   uint8_t value;
@@ -43,25 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
     Ports, DescribedDevice,
     ::testing::Values(
         // 00h x 5 + 03h x 3 + 11h = 1Ah
-        DevicePort{R"({"base": "0x300", "size": 32})", 0x300, 0x1A},
+        DevicePort{"RuleAtBase", R"({"base": "0x300", "size": 32})", 0x300, 0x1A},
         // 1Fh x 5 + 03h x 3 + 11h = B5h, AND 7Fh = 35h
-        DevicePort{R"({"base": "0x300", "size": 32})", 0x31F, 0x35},
-        DevicePort{R"({"base": "0x300", "size": 32})", 0x320, 0xFF},
+        DevicePort{"RuleAtLastPort", R"({"base": "0x300", "size": 32})", 0x31F, 0x35},
+        DevicePort{"PastTheRange", R"({"base": "0x300", "size": 32})", 0x320, 0xFF},
         // F8h x 5 + 02h x 3 + 11h = 4EFh, AND 7Fh = 6Fh
-        DevicePort{R"({"base": "0x2F8", "size": 8})", 0x2F8, 0x6F},
+        DevicePort{"RuleAt2F8", R"({"base": "0x2F8", "size": 8})", 0x2F8, 0x6F},
         // FFh x 5 + FFh x 3 + 11h = 809h, AND 7Fh = 09h
-        DevicePort{R"({"base": "0xFF00", "size": "0x100"})", 0xFFFF, 0x09},
-        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x300, 0x10},
-        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x302, 0x30},
-        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x303, 0x10},
-        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x31F, 0x20},
-        DevicePort{R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x320, 0xFF},
-        DevicePort{R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x301, 0x00},
-        DevicePort{R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x300, 0xFF},
+        DevicePort{"RuleAtFFFF", R"({"base": "0xFF00", "size": "0x100"})", 0xFFFF, 0x09},
+        DevicePort{"ValuesFirst", R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x300, 0x10},
+        DevicePort{"ValuesThird", R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x302, 0x30},
+        DevicePort{"ValuesWrap", R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x303, 0x10},
+        DevicePort{"ValuesAtLastPort", R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x31F, 0x20},
+        DevicePort{"ValuesPastTheRange", R"({"base": "0x300", "size": 32, "values": [16, 32, 48]})", 0x320, 0xFF},
+        DevicePort{"ValuesInHexLast", R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x301, 0x00},
+        DevicePort{"ValuesInHexFirst", R"({"base": "0x300", "size": 2, "values": ["0xFF", "0h"]})", 0x300, 0xFF},
         // Past 8000h ports the count goes on: port 8100h is port 8000h of
         // the range, 8000h mod 3 = 2.
-        DevicePort{R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x8100, 3},
-        DevicePort{R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x80FF, 2}));
+        DevicePort{"ValuesCountPast8000", R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x8100, 3},
+        DevicePort{"ValuesCountBelow8100", R"({"base": "0x100", "size": "0xFF00", "values": [1, 2, 3]})", 0x80FF, 2}),
+    testing_support::NamedCase());
 
 TEST(IoBusTest, WideReadsOfADeviceTakeOnePortPerByte) {
   auto machine =

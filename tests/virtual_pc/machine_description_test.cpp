@@ -4,6 +4,7 @@
 #include "tests/support/program_run.h"
 #include "virtual_pc/machine/machine.h"
 #include "virtual_pc/machine/machine_description.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ namespace {
 // board's take the same forms, with the same limit of digits, and a wrong
 // one is told alike wherever it stands.
 struct NumberForm {
+  const char* name;
   const char* json;
   const char* problem;  // empty: accepted; else the message after "m.json: "
 };
@@ -239,27 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, NumberRuleTest,
     ::testing::Values(
         // An h suffix at every level.
-        NumberForm{R"({"video_mode": "7h", "ticks": "FFF0h", "pci_bios": {"mechanism": "1H"}})", ""},
-        NumberForm{R"({"io_devices": [{"base": "300h", "size": "20h", "values": ["0FFh"]}]})", ""},
-        NumberForm{R"({"boards": [{"io_base": "6100h", "irq": "0Bh", "eeprom": ["1234h"],
+        NumberForm{"HSuffixTopLevel", R"({"video_mode": "7h", "ticks": "FFF0h", "pci_bios": {"mechanism": "1H"}})", ""},
+        NumberForm{"HSuffixInDevices", R"({"io_devices": [{"base": "300h", "size": "20h", "values": ["0FFh"]}]})", ""},
+        NumberForm{"HSuffixInBoards", R"({"boards": [{"io_base": "6100h", "irq": "0Bh", "eeprom": ["1234h"],
                        "faults": {"stuck_bit": {"page": "1h", "offset": "0Fh", "mask": "80h"},
                                   "ram_bit": {"address": "7F00h", "mask": "1h"},
                                   "wire": {"drop_every": "5h"}}}]})", ""},
         // Sixteen digits at most, at every level.
-        NumberForm{R"({"video_mode": "0000000000000007"})", ""},
-        NumberForm{R"({"boards": [{"io_base": "0x0000000000006100", "irq": "000000000000000Bh"}]})", ""},
-        NumberForm{R"({"video_mode": "00000000000000007"})",
+        NumberForm{"SixteenDigitsTopLevel", R"({"video_mode": "0000000000000007"})", ""},
+        NumberForm{"SixteenDigitsInBoards", R"({"boards": [{"io_base": "0x0000000000006100", "irq": "000000000000000Bh"}]})", ""},
+        NumberForm{"SeventeenDigitsTopLevel", R"({"video_mode": "00000000000000007"})",
                    "video_mode: \"00000000000000007\" is not a number"},
-        NumberForm{R"({"boards": [{"io_base": 768, "irq": "00000000000000011"}]})",
+        NumberForm{"SeventeenDigitsInBoards", R"({"boards": [{"io_base": 768, "irq": "00000000000000011"}]})",
                    "boards[0]: \"irq\": \"00000000000000011\" is not a number"},
         // The same words for the same slip.
-        NumberForm{R"({"io_devices": [{"base": "300g", "size": 1}]})",
+        NumberForm{"BadDigitInDevices", R"({"io_devices": [{"base": "300g", "size": 1}]})",
                    "io_devices[0].base: \"300g\" is not a number"},
-        NumberForm{R"({"boards": [{"io_base": "6100g", "irq": 11}]})",
+        NumberForm{"BadDigitInBoards", R"({"boards": [{"io_base": "6100g", "irq": 11}]})",
                    "boards[0]: \"io_base\": \"6100g\" is not a number"},
-        NumberForm{R"({"boards": [{"io_base": 768, "irq": "100h"}]})",
+        NumberForm{"IrqOutOfRange", R"({"boards": [{"io_base": 768, "irq": "100h"}]})",
                    "boards[0]: \"irq\": 256 is out of range (0-255)"},
-        NumberForm{R"({"boards": [{"io_base": 768, "irq": 5, "eeprom": [-1]}]})",
-                   "boards[0]: \"eeprom[0]\": must not be negative"}));
+        NumberForm{"EepromNegative", R"({"boards": [{"io_base": 768, "irq": 5, "eeprom": [-1]}]})",
+                   "boards[0]: \"eeprom[0]\": must not be negative"}),
+    testing_support::NamedCase());
 
 }  // namespace

@@ -31,4 +31,19 @@ TEST(SnapshotTest, AFreshMachineTakesOverScreenTimeMasksAndTypeAhead) {
   EXPECT_EQ(c.keyboard->ReadKey(), 0x2C7A) << "a key typed ahead goes along";
 }
 
+// A child that fell behind on the wire hands the record back, and what it
+// had not worked off goes on adding up in the parent.
+TEST(SnapshotTest, TheLagRecordGoesToTheChildAndBack) {
+  auto parent = vpc_test::MakeMachine("");
+  parent->Pace().GaveUp(8 * vpc::kMillisecond, vpc::kSecond);
+  auto child = vpc_test::MakeMachine("");
+  child->RestoreSnapshot(parent->SaveSnapshot());
+  EXPECT_EQ(child->Pace().largestLag, 8 * vpc::kMillisecond);
+  child->Pace().GaveUp(15 * vpc::kMillisecond, vpc::kSecond + 10 * vpc::kMillisecond);
+  parent->RestoreSnapshot(child->SaveSnapshot());
+  EXPECT_EQ(parent->Pace().largestLag, 21 * vpc::kMillisecond);
+  EXPECT_EQ(parent->Pace().givenUp, 23 * vpc::kMillisecond);
+  EXPECT_TRUE(parent->Pace().FellBehind());
+}
+
 }  // namespace

@@ -29,6 +29,24 @@ TEST(TimerTest, WaitTicksCrossesTheSixteenBitWrap) {
   EXPECT_EQ(waited, 13 * 54925493ull);
 }
 
+// The count read at each of these clock times in turn, forwards across tick
+// edges and back again (a restored machine sets its clock back).
+TEST(TimerTest, TheCountFollowsTheClockBothWays) {
+  constexpr vpc::Nanoseconds kTick = 54925493;
+  struct Reading {
+    vpc::Nanoseconds at;
+    uint32_t count;
+  };
+  const Reading readings[] = {{0, 7},        {kTick - 1, 7},     {kTick, 8},
+                              {kTick + 1, 8}, {3 * kTick, 10},    {kTick - 1, 7},
+                              {kTick, 8},     {2 * kTick - 1, 8}, {0, 7}};
+  auto machine = vpc_test::MakeMachine(R"("ticks": 7)");
+  for (const Reading& r : readings) {
+    machine->GetClock().Reset(r.at);
+    EXPECT_EQ(machine->TickCount(), r.count) << "at " << r.at << " ns";
+  }
+}
+
 TEST(TimerTest, TheCountStartsAgainAtMidnight) {
   auto machine = vpc_test::MakeMachine(R"("ticks": "0x1800AF")");
   EXPECT_EQ(machine->TickCount(), vpc::kTicksPerDay - 1);

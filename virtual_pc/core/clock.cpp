@@ -7,6 +7,7 @@ namespace vpc {
 Clock::EventId Clock::Schedule(Nanoseconds delay, std::function<void()> action) {
   const EventId id = nextId_++;
   events_.emplace(std::make_pair(now_ + delay, id), std::move(action));
+  NoteNextEvent();
   return id;
 }
 
@@ -14,6 +15,7 @@ void Clock::Cancel(EventId id) {
   for (auto it = events_.begin(); it != events_.end(); ++it) {
     if (it->first.second == id) {
       events_.erase(it);
+      NoteNextEvent();
       return;
     }
   }
@@ -31,14 +33,17 @@ Nanoseconds Clock::NextEventTime() const {
                          : events_.begin()->first.first;
 }
 
-void Clock::AdvanceTo(Nanoseconds time) {
+void Clock::RunEventsTo(Nanoseconds time) {
   // An event may schedule further events; those due before `time` run too.
   while (!events_.empty() && events_.begin()->first.first <= time) {
     auto node = events_.extract(events_.begin());
+    NoteNextEvent();
     if (node.key().first > now_) now_ = node.key().first;
     node.mapped()();
   }
   if (time > now_) now_ = time;
 }
+
+void Clock::NoteNextEvent() { nextEvent_ = NextEventTime(); }
 
 }  // namespace vpc

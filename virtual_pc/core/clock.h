@@ -26,14 +26,33 @@ class Clock {
   // Time of the earliest pending event, or UINT64_MAX.
   Nanoseconds NextEventTime() const;
   // Moves the clock to `time` (never backwards), running every event due on
-  // the way at its own time.
-  void AdvanceTo(Nanoseconds time);
-  void Advance(Nanoseconds delta) { AdvanceTo(now_ + delta); }
+  // the way at its own time. Every port access comes here, and nearly
+  // always nothing is due.
+  void AdvanceTo(Nanoseconds time) {
+    if (time >= nextEvent_) {
+      RunEventsTo(time);
+    } else if (time > now_) {
+      now_ = time;
+    }
+  }
+  void Advance(Nanoseconds delta) {
+    const Nanoseconds time = now_ + delta;
+    if (time < nextEvent_) {
+      now_ = time;
+    } else {
+      RunEventsTo(time);
+    }
+  }
   // Sets the time without running events (restoring a machine snapshot).
   void Reset(Nanoseconds time) { now_ = time; }
 
  private:
+  void RunEventsTo(Nanoseconds time);
+  void NoteNextEvent();
+
   Nanoseconds now_ = 0;
+  // The time of the earliest event, kept as events come and go.
+  Nanoseconds nextEvent_ = UINT64_MAX;
   EventId nextId_ = 1;
   // (time, id) orders events due at the same time by scheduling order.
   std::map<std::pair<Nanoseconds, EventId>, std::function<void()>> events_;

@@ -13,6 +13,7 @@ uint32_t Pic8259::Read(uint16_t offset, unsigned width) {
 }
 
 void Pic8259::Write(uint16_t offset, uint32_t value, unsigned width) {
+  ++changes_;
   for (unsigned lane = 0; lane < width; ++lane) {
     const uint8_t byte = static_cast<uint8_t>(value >> (8 * lane));
     const unsigned port = (offset + lane) & 1;
@@ -64,6 +65,7 @@ void Pic8259::NonSpecificEoi() {
 }
 
 void Pic8259::SetInput(uint8_t line, bool high) {
+  ++changes_;
   const uint8_t bit = static_cast<uint8_t>(1u << (line & 7));
   const bool wasHigh = (inputs_ & bit) != 0;
   if (high && !wasHigh) irr_ |= bit;
@@ -90,6 +92,7 @@ std::optional<uint8_t> Pic8259::Deliverable() const {
 }
 
 uint8_t Pic8259::Acknowledge(uint8_t line) {
+  ++changes_;
   const uint8_t bit = static_cast<uint8_t>(1u << line);
   irr_ &= static_cast<uint8_t>(~bit);
   isr_ |= bit;
@@ -102,6 +105,7 @@ std::vector<uint8_t> Pic8259::Save() const {
 
 void Pic8259::Restore(const std::vector<uint8_t>& blob) {
   if (blob.size() < 6) return;
+  ++changes_;
   vectorBase_ = blob[0];
   imr_ = blob[1];
   irr_ = blob[2];
@@ -134,12 +138,13 @@ void InterruptControllers::UpdateCascade() {
   master_.SetInput(2, slave_.Deliverable().has_value());
 }
 
-std::optional<uint8_t> InterruptControllers::AcknowledgeNext() {
-  // Checked after every port access: most of the time nothing is asking.
-  if ((master_.Irr() | slave_.Irr()) == 0) return std::nullopt;
+std::optional<uint8_t> InterruptControllers::AcknowledgeRequest() {
   UpdateCascade();
   const std::optional<uint8_t> line = master_.Deliverable();
-  if (!line) return std::nullopt;
+  if (!line) {
+    undeliverableAt_ = master_.Changes() + slave_.Changes();
+    return std::nullopt;
+  }
   if (*line != 2) return master_.Acknowledge(*line);
   const std::optional<uint8_t> slaveLine = slave_.Deliverable();
   if (!slaveLine) {

@@ -38,6 +38,9 @@ class Pic8259 : public IoDevice {
   uint8_t Irr() const { return irr_; }
   uint8_t Isr() const { return isr_; }
   uint8_t VectorBase() const { return vectorBase_; }
+  // Counts the changes of the controller's state (by its ports, its inputs,
+  // an acknowledge or a restore).
+  uint64_t Changes() const { return changes_; }
 
   std::vector<uint8_t> Save() const;
   void Restore(const std::vector<uint8_t>& blob);
@@ -53,6 +56,7 @@ class Pic8259 : public IoDevice {
   int initStep_ = 0;       // 0: operating; 2-4: expecting that ICW
   bool needIcw4_ = false;
   bool readIsr_ = false;   // OCW3 read register select
+  uint64_t changes_ = 0;
 };
 
 class InterruptControllers : public IrqLines, public SnapshotPart {
@@ -67,8 +71,18 @@ class InterruptControllers : public IrqLines, public SnapshotPart {
 
   void SetLine(uint8_t irq, bool high) override;
   // Acknowledges the request the processor would take now and returns its
-  // vector; nothing when no request may be delivered.
-  std::optional<uint8_t> AcknowledgeNext();
+  // vector; nothing when no request may be delivered. Asked after every port
+  // access: mostly nothing is requested, or the requests are the ones found
+  // undeliverable when last asked, with nothing changed since.
+  std::optional<uint8_t> AcknowledgeNext() {
+    if (!MayDeliver()) return std::nullopt;
+    return AcknowledgeRequest();
+  }
+  // False when AcknowledgeNext would certainly find nothing.
+  bool MayDeliver() const {
+    return (master_.Irr() | slave_.Irr()) != 0 &&
+           master_.Changes() + slave_.Changes() != undeliverableAt_;
+  }
   bool HasDeliverable();
 
   Pic8259& Master() { return master_; }
@@ -79,9 +93,13 @@ class InterruptControllers : public IrqLines, public SnapshotPart {
 
  private:
   void UpdateCascade();
+  std::optional<uint8_t> AcknowledgeRequest();
 
   Pic8259 master_;
   Pic8259 slave_;
+  // The two controllers' change counts when AcknowledgeNext last found
+  // nothing deliverable (asking again changes nothing then).
+  uint64_t undeliverableAt_ = UINT64_MAX;
 };
 
 }  // namespace vpc

@@ -4,32 +4,83 @@
 
 namespace vpc {
 
+IoBus::IoBus() : ports_(std::make_unique<std::array<Port, 0x10000>>()) {
+  ports_->fill(Port{nullptr, kNobody, 0, 4});
+}
+
 void IoBus::Map(IoDevice* device, uint16_t base, uint16_t size) {
-  mappings_.push_back({device, base, size, true});
+  mappings_.push_back({device, base, size, true, nextId_++});
+  Redecode(base, size);
 }
 
 void IoBus::Move(IoDevice* device, uint16_t newBase) {
+  // The ports left and the ports taken both change.
+  std::vector<Mapping> left;
   for (Mapping& m : mappings_) {
-    if (m.device == device) m.base = newBase;
+    if (m.device != device) continue;
+    left.push_back(m);
+    m.base = newBase;
   }
+  for (const Mapping& m : left) Redecode(m.base, m.size);
+  RedecodeMappingsOf(device);
 }
 
 void IoBus::Unmap(IoDevice* device) {
+  std::vector<Mapping> gone;
+  for (const Mapping& m : mappings_) {
+    if (m.device == device) gone.push_back(m);
+  }
   std::erase_if(mappings_, [device](const Mapping& m) { return m.device == device; });
+  for (const Mapping& m : gone) Redecode(m.base, m.size);
 }
 
 void IoBus::SetEnabled(IoDevice* device, bool enabled) {
   for (Mapping& m : mappings_) {
     if (m.device == device) m.enabled = enabled;
   }
+  RedecodeMappingsOf(device);
 }
 
-uint32_t IoBus::Read(uint16_t port, unsigned width) {
-  const uint32_t allOnes = width == 1 ? 0xFFu : width == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+void IoBus::RedecodeMappingsOf(IoDevice* device) {
+  for (const Mapping& m : mappings_) {
+    if (m.device == device) Redecode(m.base, m.size);
+  }
+}
+
+void IoBus::Redecode(uint16_t base, uint16_t size) {
+  std::array<Port, 0x10000>& ports = *ports_;
+  for (uint32_t i = 0; i < size; ++i) {
+    const uint16_t port = static_cast<uint16_t>(base + i);
+    Port decoded{nullptr, kNobody, 0, 0};
+    for (const Mapping& m : mappings_) {
+      const uint16_t offset = static_cast<uint16_t>(port - m.base);
+      if (!m.enabled || offset >= m.size) continue;
+      if (decoded.owner != kNobody) {
+        decoded = {nullptr, kShared, 0, 0};
+        break;
+      }
+      decoded = {m.device, m.id, offset, 0};
+    }
+    ports[port] = decoded;
+  }
+  // A port's reach looks at the three ports after it.
+  for (uint32_t i = 0; i < size + 3u; ++i) {
+    Port& p = ports[static_cast<uint16_t>(base - 3 + i)];
+    p.reach = 0;
+    if (p.owner == kShared) continue;
+    p.reach = 1;
+    while (p.reach < 4) {
+      const uint32_t next =
+          ports[static_cast<uint16_t>(base - 3 + i + p.reach)].owner;
+      if (next != kNobody && next != p.owner) break;
+      ++p.reach;
+    }
+  }
+}
+
+uint32_t IoBus::ReadLanes(uint16_t port, unsigned width) {
+  const uint32_t allOnes = AllOnes(width);
   uint32_t value = allOnes;
-  // Each byte lane of the access goes to whoever decodes that port. A device
-  // decoding the first port gets the whole access; lanes that fall on ports
-  // another device decodes (or none) are read from there byte by byte.
   for (unsigned lane = 0; lane < width; ++lane) {
     const uint16_t p = static_cast<uint16_t>(port + lane);
     for (const Mapping& m : mappings_) {
@@ -43,14 +94,14 @@ uint32_t IoBus::Read(uint16_t port, unsigned width) {
       }
       const unsigned w = lane == 0 ? width : 1;
       const uint32_t answer = m.device->Read(static_cast<uint16_t>(offset), w);
-      const uint32_t mask = (w == 4 ? 0xFFFFFFFFu : ((1u << (8 * w)) - 1)) << (8 * lane);
+      const uint32_t mask = AllOnes(w) << (8 * lane);
       value &= (answer << (8 * lane)) | ~mask;
     }
   }
   return value & allOnes;
 }
 
-void IoBus::Write(uint16_t port, uint32_t value, unsigned width) {
+void IoBus::WriteLanes(uint16_t port, uint32_t value, unsigned width) {
   for (unsigned lane = 0; lane < width; ++lane) {
     const uint16_t p = static_cast<uint16_t>(port + lane);
     for (const Mapping& m : mappings_) {

@@ -36,6 +36,20 @@ class BufferMemory {
     if (address >= kRamStart && address < kRamStart + kRamSize) ram_[address - kRamStart] = value;
   }
 
+  // How many bytes from `address` on lie in the packet RAM, up to the
+  // faulty bit when `reading`: the bytes a transfer may move through
+  // RamAt without Read or Write.
+  unsigned RamRun(uint16_t address, bool reading) const {
+    if (address < kRamStart || address >= kRamStart + kRamSize) return 0;
+    unsigned run = kRamStart + kRamSize - address;
+    if (reading && fault_ && fault_->address >= address &&
+        static_cast<unsigned>(fault_->address - address) < run) {
+      run = fault_->address - address;
+    }
+    return run;
+  }
+  uint8_t* RamAt(uint16_t address) { return &ram_[address - kRamStart]; }
+
   // Loads the PROM with the station address, each byte twice so that a
   // word-wide read gives it in either byte lane.
   void LoadStationAddress(const std::array<uint8_t, 6>& address) {

@@ -30,7 +30,9 @@ Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::Persi
   return NewEepromWords(d, index);
 }
 
-class Board : public LanBoard, public vpc::IoDevice {
+// The bus's calls come first: they are by far the most frequent, and as the
+// primary base they need no adjustment of `this`.
+class Board : public vpc::IoDevice, public LanBoard {
  public:
   Board(const BoardDescription& d, int index, vpc::DeviceContext& context,
         std::unique_ptr<Wire> wire)
@@ -55,13 +57,12 @@ class Board : public LanBoard, public vpc::IoDevice {
   }
   ~Board() override { context_.ioBus.Unmap(this); }
 
+  // The data port apart: a buffer is filled or checked through it in
+  // thousands of accesses, each worth keeping short.
   uint32_t Read(uint16_t offset, unsigned width) override {
     if (offset == kDataPort) return nic_.ReadData(width);
-    uint32_t value = 0;
-    for (unsigned lane = 0; lane < width; ++lane) {
-      value |= static_cast<uint32_t>(ReadByte(static_cast<uint16_t>(offset + lane))) << (8 * lane);
-    }
-    return value;
+    if (width == 1 && offset < kDataPort) return nic_.ReadRegister(static_cast<uint8_t>(offset));
+    return ReadBytes(offset, width);
   }
 
   void Write(uint16_t offset, uint32_t value, unsigned width) override {
@@ -69,9 +70,7 @@ class Board : public LanBoard, public vpc::IoDevice {
       nic_.WriteData(value, width);
       return;
     }
-    for (unsigned lane = 0; lane < width; ++lane) {
-      WriteByte(static_cast<uint16_t>(offset + lane), static_cast<uint8_t>(value >> (8 * lane)));
-    }
+    WriteBytes(offset, value, width);
   }
 
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
@@ -110,6 +109,20 @@ class Board : public LanBoard, public vpc::IoDevice {
   }
 
  private:
+  [[gnu::noinline]] uint32_t ReadBytes(uint16_t offset, unsigned width) {
+    uint32_t value = 0;
+    for (unsigned lane = 0; lane < width; ++lane) {
+      value |= static_cast<uint32_t>(ReadByte(static_cast<uint16_t>(offset + lane))) << (8 * lane);
+    }
+    return value;
+  }
+
+  [[gnu::noinline]] void WriteBytes(uint16_t offset, uint32_t value, unsigned width) {
+    for (unsigned lane = 0; lane < width; ++lane) {
+      WriteByte(static_cast<uint16_t>(offset + lane), static_cast<uint8_t>(value >> (8 * lane)));
+    }
+  }
+
   uint8_t ReadByte(uint16_t port) {
     if (port < kDataPort) return nic_.ReadRegister(static_cast<uint8_t>(port));
     if (port == kDataPort) return static_cast<uint8_t>(nic_.ReadData(1));

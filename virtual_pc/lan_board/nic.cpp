@@ -46,6 +46,7 @@ uint8_t Nic::ReadRegister(uint8_t offset) {
 }
 
 void Nic::WriteRegister(uint8_t offset, uint8_t value) {
+  DropRun();
   if (offset == 0) {
     WriteCommand(value);
   } else {
@@ -99,6 +100,7 @@ void Nic::Stop() {
 void Nic::RaiseReset() { regs_.isr |= isr::kReset; }
 
 void Nic::StartReset() {
+  DropRun();
   if (transmitting_) {
     w_.clock.Cancel(transmitEvent_);
     transmitting_ = false;
@@ -213,12 +215,14 @@ void Nic::WritePage2(uint8_t offset, uint8_t value) {
   }
 }
 
-void Nic::UpdateInterruptLine() {
-  const bool high = InterruptRequested();
-  if (high != lineHigh_) {
-    lineHigh_ = high;
-    if (w_.interruptLine) w_.interruptLine(high);
-  }
+void Nic::DriveInterruptLine() {
+  lineHigh_ = InterruptRequested();
+  if (w_.interruptLine) w_.interruptLine(lineHigh_);
+}
+
+uint32_t Nic::DriveInterruptLineAndGive(uint32_t value) {
+  DriveInterruptLine();
+  return value;
 }
 
 }  // namespace lan_board

@@ -28,6 +28,9 @@ class Nic {
   static constexpr vpc::Nanoseconds kWirePollInterval = 100 * vpc::kMicrosecond;
   // One bit time at 10 Mbit/s.
   static constexpr vpc::Nanoseconds kBitTime = 100;
+  // How long a frame of `bytes` (with its check sequence) holds the cable:
+  // preamble, the bytes and the gap after them.
+  static vpc::Nanoseconds CableTime(size_t bytes);
 
   struct Wiring {
     vpc::Clock& clock;
@@ -48,9 +51,44 @@ class Nic {
   // Registers 00h-0Fh of the page CR selects.
   uint8_t ReadRegister(uint8_t offset);
   void WriteRegister(uint8_t offset, uint8_t value);
-  // The remote DMA data port; `width` 1, 2 or 4 bytes.
-  uint32_t ReadData(unsigned width);
-  void WriteData(uint32_t value, unsigned width);
+  // The remote DMA data port; `width` 1, 2 or 4 bytes. In byte-wide mode
+  // every access moves one byte in the low lane. In word-wide mode an access
+  // moves as many bytes as it is wide; byte-order select puts the byte at
+  // the lower address into the high half of each word. An access within the
+  // transfer's run (below) moves its bytes at once (filling or checking the
+  // buffer takes thousands of such accesses); the rest go byte by byte
+  // (nic_remote_dma.cpp).
+  uint32_t ReadData(unsigned width) {
+    const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+    if (regs_.remoteMode != RemoteMode::kRead || run_.Left() < bytes) return ReadOutsideRun(width);
+    const uint8_t* at = run_.at;
+    const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
+    const uint32_t value = bytes == 1   ? at[0]
+                           : bytes == 2 ? Word(at, bigEndian)
+                                        : Word(at, bigEndian) | Word(at + 2, bigEndian) << 16;
+    MoveRun(bytes);
+    if (InterruptRequested() != lineHigh_) return DriveInterruptLineAndGive(value);
+    return value;
+  }
+  void WriteData(uint32_t value, unsigned width) {
+    const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+    if (regs_.remoteMode != RemoteMode::kWrite || run_.Left() < bytes) {
+      WriteOutsideRun(value, width);
+      return;
+    }
+    // The registers first: the bytes stored could alias anything.
+    uint8_t* at = run_.at;
+    const bool bigEndian = (regs_.dcr & dcr::kBigEndian) != 0;
+    MoveRun(bytes);
+    const bool lineChanges = InterruptRequested() != lineHigh_;
+    if (bytes == 1) {
+      at[0] = static_cast<uint8_t>(value);
+    } else {
+      PutWord(at, value, bigEndian);
+      if (bytes == 4) PutWord(at + 2, value >> 16, bigEndian);
+    }
+    if (lineChanges) DriveInterruptLine();
+  }
   // A write to the reset port.
   void StartReset();
 
@@ -78,13 +116,44 @@ class Nic {
   void WritePage0(uint8_t offset, uint8_t value);
   uint8_t ReadPage2(uint8_t offset) const;
   void WritePage2(uint8_t offset, uint8_t value);
-  void UpdateInterruptLine();
+  void UpdateInterruptLine() {
+    if (InterruptRequested() != lineHigh_) DriveInterruptLine();
+  }
+  void DriveInterruptLine();
+  uint32_t DriveInterruptLineAndGive(uint32_t value);
 
   // Remote DMA (nic_remote_dma.cpp).
   void StartRemote(RemoteMode mode);
   void StartSendPacket();
   bool MoveRemoteByte(uint8_t& byte);
   bool StoreRemoteByte(uint8_t byte);
+  // The data port where the access is not within the run: it finds a run
+  // or goes byte by byte.
+  uint32_t ReadOutsideRun(unsigned width);
+  void WriteOutsideRun(uint32_t value, unsigned width);
+  uint32_t ReadDataByBytes(unsigned width);
+  void WriteDataByBytes(uint32_t value, unsigned width);
+  // Works out the run of the transfer from the registers and gives its
+  // length.
+  unsigned FindRun();
+  void MoveRun(unsigned bytes) {
+    run_.at += bytes;
+    const uint16_t address = static_cast<uint16_t>(regs_.remoteAddress + bytes);
+    regs_.remoteAddress = address;
+    regs_.remoteCount = static_cast<uint16_t>(run_.end - address);
+  }
+  void DropRun() { run_ = {}; }
+  // The two bytes of a word-wide transfer as the host sees them.
+  static uint32_t Word(const uint8_t* at, bool bigEndian) {
+    return bigEndian ? static_cast<uint32_t>(at[0] << 8 | at[1])
+                     : static_cast<uint32_t>(at[1] << 8 | at[0]);
+  }
+  static void PutWord(uint8_t* at, uint32_t word, bool bigEndian) {
+    const uint8_t low = static_cast<uint8_t>(word);
+    const uint8_t high = static_cast<uint8_t>(word >> 8);
+    at[0] = bigEndian ? high : low;
+    at[1] = bigEndian ? low : high;
+  }
   void AdvanceRemote();
 
   // Transmitter (nic_transmit.cpp).
@@ -120,6 +189,18 @@ class Nic {
 
   Wiring w_;
   NicRegisters regs_;
+  // Where the running remote transfer may go on an access at a time without
+  // the byte-by-byte rules: the RAM from `at` to `limit`, short of the end of
+  // the count, of PSTOP and (reading) of the faulty bit. Worked out at an
+  // access that finds none; dropped whenever a register is written, the
+  // board reset or restored, or a byte moves the slow way.
+  struct RemoteRun {
+    uint8_t* at = nullptr;
+    uint8_t* limit = nullptr;
+    uint16_t end = 0;  // the address where the count runs out (no wrap)
+    unsigned Left() const { return static_cast<unsigned>(limit - at); }
+  };
+  RemoteRun run_;
   bool lineHigh_ = false;
   bool resetting_ = false;
   bool transmitting_ = false;
@@ -131,6 +212,8 @@ class Nic {
   vpc::Nanoseconds resetDoneAt_ = 0;
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;
+  // Until then the frame last taken from the segment is still arriving.
+  vpc::Nanoseconds receivingUntil_ = 0;
   uint32_t framesOnWire_ = 0;
   // Transmissions begun with the cable in the path, and whether the one in
   // progress is one the transmit fault aborts or stalls.

@@ -149,18 +149,24 @@ void Nic::UpdateWirePolling() {
 void Nic::PollWire() {
   pollEvent_ = 0;
   if (!ReceivingFromWire()) return;
+  // One frame at a time, each once the one before it would have finished
+  // arriving at 10 Mbit/s: frames that piled up in the segment's socket
+  // while the host was busy elsewhere wait there, not in the ring.
+  const vpc::Nanoseconds now = w_.clock.Now();
   std::vector<uint8_t> frame;
-  while (w_.wire->Receive(frame)) {
+  if (now >= receivingUntil_ && w_.wire->Receive(frame)) {
     if (w_.capture != nullptr) w_.capture->Record(frame);
     // Stations on a virtual segment may leave short frames unpadded; the
     // check sequence the segment does not carry is the sender's own.
     if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);
     const auto fcs = FrameCheckSequence(frame.data(), frame.size(), false);
     frame.insert(frame.end(), fcs.begin(), fcs.end());
+    receivingUntil_ = now + CableTime(frame.size());
     Receive(frame, false);
+    UpdateInterruptLine();
   }
-  UpdateInterruptLine();
-  pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+  const vpc::Nanoseconds next = std::max(kWirePollInterval, receivingUntil_ > now ? receivingUntil_ - now : 0);
+  pollEvent_ = w_.clock.Schedule(next, [this] { PollWire(); });
 }
 
 }  // namespace lan_board

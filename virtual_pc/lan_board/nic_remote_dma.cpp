@@ -52,10 +52,42 @@ bool Nic::StoreRemoteByte(uint8_t byte) {
   return true;
 }
 
-// In byte-wide mode every access moves one byte in the low lane. In
-// word-wide mode an access moves as many bytes as it is wide; byte-order
-// select puts the byte at the lower address into the high half of each word.
-uint32_t Nic::ReadData(unsigned width) {
+unsigned Nic::FindRun() {
+  run_ = {};
+  if (regs_.remoteCount == 0) return 0;
+  const uint16_t address = regs_.remoteAddress;
+  // The last byte of the count, and the byte before PSTOP (whose next
+  // address wraps), are left to the byte-by-byte rules.
+  unsigned left = regs_.remoteCount - 1u;
+  const uint16_t toStop = static_cast<uint16_t>((regs_.pstop << 8) - address);
+  if (toStop != 0 && toStop - 1u < left) left = toStop - 1u;
+  const unsigned inRam = w_.memory.RamRun(address, regs_.remoteMode == RemoteMode::kRead);
+  if (inRam < left) left = inRam;
+  if (left == 0) return 0;
+  uint8_t* at = w_.memory.RamAt(address);
+  run_ = {at, at + left, static_cast<uint16_t>(address + regs_.remoteCount)};
+  return left;
+}
+
+uint32_t Nic::ReadOutsideRun(unsigned width) {
+  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+  if (regs_.remoteMode == RemoteMode::kRead && FindRun() >= bytes) return ReadData(width);
+  return ReadDataByBytes(width);
+}
+
+void Nic::WriteOutsideRun(uint32_t value, unsigned width) {
+  const unsigned bytes = (regs_.dcr & dcr::kWordWide) ? width : 1;
+  if (regs_.remoteMode == RemoteMode::kWrite && FindRun() >= bytes) {
+    WriteData(value, width);
+  } else {
+    WriteDataByBytes(value, width);
+  }
+}
+
+// The data port byte by byte: where an access ends the count, wraps at
+// PSTOP, leaves the RAM or covers the faulty bit (and when no transfer runs).
+uint32_t Nic::ReadDataByBytes(unsigned width) {
+  DropRun();
   uint32_t value = 0;
   if (!(regs_.dcr & dcr::kWordWide)) {
     uint8_t b;
@@ -81,7 +113,8 @@ uint32_t Nic::ReadData(unsigned width) {
   return value;
 }
 
-void Nic::WriteData(uint32_t value, unsigned width) {
+void Nic::WriteDataByBytes(uint32_t value, unsigned width) {
+  DropRun();
   if (!(regs_.dcr & dcr::kWordWide) || width == 1) {
     StoreRemoteByte(static_cast<uint8_t>(value));
   } else {

@@ -1,6 +1,7 @@
 // The controller's power-on state as a byte record: every register, the
 // remote DMA in progress, the FIFO, and what is still running (reset,
-// transmission, auto-load) with the time it has left.
+// transmission, auto-load, the frame arriving from the segment) with the
+// time it has left.
 #include "virtual_pc/lan_board/nic.h"
 
 namespace lan_board {
@@ -32,6 +33,7 @@ std::vector<uint8_t> Nic::SaveState() const {
   s.Bool(autoLoading_).U64(left(autoLoading_, autoLoadDoneAt_));
   s.U32(framesOnWire_);
   s.U32(transmissionsOnCable_).Bool(abortThisTransmission_).Bool(stallThisTransmission_);
+  s.U64(left(true, receivingUntil_));
   return s.Take();
 }
 
@@ -83,6 +85,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
   const uint32_t transmissionsOnCable = r.U32();
   const bool abortThis = r.Bool();
   const bool stallThis = r.Bool();
+  const uint64_t receivingLeft = r.U64();
   if (!r.Complete() || g.page > 3 || remoteMode > static_cast<uint8_t>(RemoteMode::kWrite) ||
       g.fifoRead >= g.fifo.size()) {
     return false;
@@ -94,6 +97,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
     *id = 0;
   }
   regs_ = g;
+  DropRun();
   framesOnWire_ = framesOnWire;
   transmissionsOnCable_ = transmissionsOnCable;
   abortThisTransmission_ = abortThis;
@@ -102,6 +106,7 @@ bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
   transmitting_ = transmitting;
   autoLoading_ = autoLoading;
   const vpc::Nanoseconds now = w_.clock.Now();
+  receivingUntil_ = now + receivingLeft;
   if (resetting_) {
     resetDoneAt_ = now + resetLeft;
     resetEvent_ = w_.clock.Schedule(resetLeft, [this] { FinishReset(); });

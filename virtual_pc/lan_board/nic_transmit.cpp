@@ -56,7 +56,10 @@ vpc::Nanoseconds Nic::TransmissionTime() const {
     }
     return bits * kBitTime;
   }
-  size_t bytes = SerializeFrame().size();
+  return CableTime(SerializeFrame().size());
+}
+
+vpc::Nanoseconds Nic::CableTime(size_t bytes) {
   return (kPreambleBits + 8 * static_cast<vpc::Nanoseconds>(bytes) + kInterframeGapBits) *
          kBitTime;
 }
@@ -134,7 +137,8 @@ void Nic::PutOnWire(std::vector<uint8_t> frame) {
   // discards it, so it never reaches another station.
   if (frame.size() < 4) return;
   const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), false);
-  frame.resize(frame.size() - 4);
+  // (erase, not resize: GCC 12 cannot see that resize here only shrinks.)
+  frame.erase(frame.end() - 4, frame.end());
   const WireFault& fault = w_.faults.wire;
   bool lost = false;
   if (w_.wire != nullptr) {

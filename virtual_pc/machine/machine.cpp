@@ -146,11 +146,20 @@ class MachineImpl : public Machine {
              platform::InterruptVector{&BiosInterrupt, &biosVectors_[kKeyboardVector]});
   }
   uint32_t TickCount() override {
-    return static_cast<uint32_t>((tickStart_ + clock_.Now() / kTickPeriod) % kTicksPerDay);
+    // A waiting program reads the count over and over; it changes once a
+    // tick period.
+    const Nanoseconds now = clock_.Now();
+    if (now < tickFrom_ || now - tickFrom_ >= kTickPeriod) {
+      tickFrom_ = now / kTickPeriod * kTickPeriod;
+      tickCount_ = static_cast<uint32_t>((tickStart_ + now / kTickPeriod) % kTicksPerDay);
+    }
+    return tickCount_;
   }
   Nanoseconds NextTickTime() override { return (clock_.Now() / kTickPeriod + 1) * kTickPeriod; }
 
-  void DeliverInterrupts() override {
+  void DeliverInterrupts() override { TakeInterrupts(); }
+
+  [[gnu::noinline]] void TakeInterrupts() {
     while (interruptsEnabled_) {
       const std::optional<uint8_t> vector = pics_.AcknowledgeNext();
       if (!vector) return;
@@ -172,6 +181,8 @@ class MachineImpl : public Machine {
     return false;
   }
 
+  PaceRecord& Pace() override { return pace_; }
+
   const std::string& StandardOutput() override { return standardOutput_; }
   uint64_t BellsRung() override { return standardOutputBells_ + video_.BellsRung(); }
 
@@ -188,6 +199,10 @@ class MachineImpl : public Machine {
     }
     s["bios.keyboard"] = keys;
     s["bios.lastkey"] = U64Bytes(lastKeyTaken_);
+    s["pace.largest_lag"] = U64Bytes(pace_.largestLag);
+    s["pace.given_up"] = U64Bytes(pace_.givenUp);
+    s["pace.behind"] = U64Bytes(pace_.behind);
+    s["pace.last_at"] = U64Bytes(pace_.lastAt);
     for (const auto& board : boards_) board->SaveTo(s);
     dos_->SaveTo(s);
     return s;
@@ -208,6 +223,10 @@ class MachineImpl : public Machine {
       }
     }
     if (auto it = s.find("bios.lastkey"); it != s.end()) lastKeyTaken_ = BytesU64(it->second);
+    if (auto it = s.find("pace.largest_lag"); it != s.end()) pace_.largestLag = BytesU64(it->second);
+    if (auto it = s.find("pace.given_up"); it != s.end()) pace_.givenUp = BytesU64(it->second);
+    if (auto it = s.find("pace.behind"); it != s.end()) pace_.behind = BytesU64(it->second);
+    if (auto it = s.find("pace.last_at"); it != s.end()) pace_.lastAt = BytesU64(it->second);
     for (const auto& board : boards_) board->RestoreFrom(s);
     dos_->RestoreFrom(s);
   }
@@ -215,28 +234,46 @@ class MachineImpl : public Machine {
  private:
   // ---- the processor's side: ports, waits, interrupts ----
 
+  // A port access is the program's most frequent step: what it nearly
+  // always does stays here, the rest (pacing the host, the keyboard port,
+  // taking an interrupt) is called out of it.
   void BeforePortAccess() {
-    idle_ = false;
-    alternations_ = 0;
     clock_.Advance(kPortAccessTime);
-    if (++portAccesses_ % kWirePacing == 0 && driver_ != nullptr &&
-        (portAccesses_ % kPortPacing == 0 || WireLive())) {
+    if (++portAccesses_ % kWirePacing == 0) PacePortAccesses();
+  }
+
+  [[gnu::noinline]] void PacePortAccesses() {
+    if (driver_ != nullptr && (portAccesses_ % kPortPacing == 0 || WireLive())) {
       driver_->AtPortPacing();
     }
   }
 
+  void AfterPortAccess() {
+    if (interruptsEnabled_ && pics_.MayDeliver()) TakeInterrupts();
+  }
+
   uint32_t PortRead(uint16_t port, unsigned width) {
+    if (port == 0x60) return KeyboardPortRead(width);
     BeforePortAccess();
     const uint32_t value = ioBus_.Read(port, width);
-    if (port == 0x60 && kbc_.Idle()) lastKeyTaken_ = clock_.Now();
-    DeliverInterrupts();
+    AfterPortAccess();
+    return value;
+  }
+
+  // The same, and the key counts as taken once the controller has no more
+  // codes to present.
+  [[gnu::noinline]] uint32_t KeyboardPortRead(unsigned width) {
+    BeforePortAccess();
+    const uint32_t value = ioBus_.Read(0x60, width);
+    if (kbc_.Idle()) lastKeyTaken_ = clock_.Now();
+    AfterPortAccess();
     return value;
   }
 
   void PortWrite(uint16_t port, uint32_t value, unsigned width) {
     BeforePortAccess();
     ioBus_.Write(port, value, width);
-    DeliverInterrupts();
+    AfterPortAccess();
   }
 
   void Wait(WaitKind kind) {
@@ -244,6 +281,11 @@ class MachineImpl : public Machine {
     // one. A program that checks the keyboard once between two tick waits
     // is still at work (it must not lose a tick there); one that keeps
     // alternating between waits is waiting too.
+    if (portAccesses_ != accessesAtLastWait_) {
+      accessesAtLastWait_ = portAccesses_;
+      idle_ = false;
+      alternations_ = 0;
+    }
     alternations_ = kind == lastWaitKind_ ? 0 : alternations_ + 1;
     const bool idle =
         idle_ && (kind == lastWaitKind_ || alternations_ > kAlternatingWaits);
@@ -413,7 +455,12 @@ class MachineImpl : public Machine {
   std::deque<uint16_t> biosBuffer_;
   std::optional<uint8_t> heldScanCode_;  // DOS 07h's second byte
   Nanoseconds lastKeyTaken_ = 0;
+  PaceRecord pace_;
   uint32_t tickStart_;
+  // The tick count from tickFrom_ on, for one tick period (none yet, or
+  // after the clock was set back).
+  Nanoseconds tickFrom_ = UINT64_MAX;
+  uint32_t tickCount_ = 0;
   bool onWire_ = false;
   bool idle_ = false;
   // Waits in a row each of another kind than the one before, with no port
@@ -422,6 +469,7 @@ class MachineImpl : public Machine {
   unsigned alternations_ = 0;
   WaitKind lastWaitKind_ = WaitKind::kKeyboardPoll;
   uint64_t portAccesses_ = 0;
+  uint64_t accessesAtLastWait_ = 0;
   std::string standardOutput_;
   uint64_t standardOutputBells_ = 0;
 

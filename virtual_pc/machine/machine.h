@@ -1,6 +1,7 @@
 // A whole virtual PC built from a machine description: the platform services
 // both programs run on, and what tests reach inside it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,37 @@ enum class WaitKind {
   kKeyboardPoll,  // int 16h function 01h
   kKeyboardRead,  // int 16h function 00h or DOS 07h with the buffer empty
   kTickRead,      // int 1Ah function 00h
+};
+
+// How far the machine fell behind real time while a board of it was live on
+// a wire. The host's driver gives such a lag up rather than repaying it at
+// host speed, so a station that fell behind sends fewer frames; but what its
+// partner sent meanwhile waits in the segment and comes in at cable speed,
+// faster than a Responder echoes it. A Responder echoes about a fifth faster
+// than an Initiator sends (724 against 566 frames a second), so it works such
+// a backlog off in a fifth of the time that passes: lags that come closer
+// together than that add up. When what is not worked off passes what the
+// receive ring holds, frames the test counts as lost may be the host's.
+struct PaceRecord {
+  // About what the receive ring holds of a partner's traffic (eleven Data
+  // frames at 566 a second).
+  static constexpr Nanoseconds kRingWorth = 20 * kMillisecond;
+  static constexpr Nanoseconds kWorkOffShare = 5;  // a fifth of the time
+
+  Nanoseconds behind = 0;      // lags given up and not yet worked off
+  Nanoseconds largestLag = 0;  // the most `behind` ever was
+  Nanoseconds givenUp = 0;     // all the lags given up, added
+  Nanoseconds lastAt = 0;      // virtual time of the last lag given up
+
+  // `lag` given up at virtual time `at`.
+  void GaveUp(Nanoseconds lag, Nanoseconds at) {
+    const Nanoseconds workedOff = at > lastAt ? (at - lastAt) / kWorkOffShare : 0;
+    behind = (behind > workedOff ? behind - workedOff : 0) + lag;
+    lastAt = at;
+    largestLag = std::max(largestLag, behind);
+    givenUp += lag;
+  }
+  bool FellBehind() const { return largestLag > kRingWorth; }
 };
 
 // Plugged in by the host: supplies keys and moves time (virtual or real).
@@ -108,6 +140,10 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+
+  // Kept by the driver, handed to a child program and back with the
+  // snapshot.
+  virtual PaceRecord& Pace() = 0;
 
   // Everything the program wrote to standard output, byte for byte.
   virtual const std::string& StandardOutput() = 0;

@@ -1,9 +1,0 @@
-// Topic 1: Parvolin, started in its installer mode, on the same machine.
-#include "installer/command_line.h"
-#include "installer/topics.h"
-
-namespace parvoset {
-
-void LaunchBoardSetup() { RunCommandLine("Parvolin X"); }
-
-}  // namespace parvoset
