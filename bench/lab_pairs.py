@@ -51,7 +51,7 @@ def main():
     args = parser.parse_args()
     print("%d cores; load averages are of the last minute before and after each lab"
           % os.cpu_count())
-    print("%-29s %-20s %-10s %-14s %-14s %-12s %s" % (
+    print("%-29s %-22s %-10s %-14s %-14s %-12s %s" % (
         "lab", "frames/s, clean pairs", "of 587", "Initiator CPU", "Responder CPU", "clean",
         "load before/after"))
     with tempfile.TemporaryDirectory() as folder:
@@ -76,7 +76,7 @@ def main():
             lagging = sum(1 for o in out if o["initiator_lag_ms"] is not None
                           or o["responder_lag_ms"] is not None)
             where = "on switches" if args.no_namespaces else "across %d, %s" % (hosts, args.join)
-            print("%-29s %-20s %-10s %-14s %-14s %-12s %s/%s%s" % (
+            print("%-29s %-22s %-10s %-14s %-14s %-12s %s/%s%s" % (
                 "%d pair%s %s" % (pairs, "s" if pairs > 1 else "", where),
                 "%.0f-%.0f (mean %.0f)" % (min(rates), max(rates), statistics.mean(rates)),
                 "%.0f-%.0f %%" % (100 * min(rates) / LIMIT, 100 * max(rates) / LIMIT),
