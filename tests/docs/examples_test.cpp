@@ -141,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleMachine, testing::ValuesIn(kExamples),
 std::vector<std::string> ExampleFiles() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(testing_support::SourceDir() + "/examples")) {
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    // lab-*.json describe labs of stations (scripts/lab), not machines;
+    // tests/lab/ checks them.
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".json" && name.rfind("lab-", 0) != 0) names.push_back(name);
   }
   return names;
 }

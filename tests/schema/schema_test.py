@@ -148,14 +148,18 @@ def json_blocks(markdown):
 
 def documented_examples():
     cases = []
-    pages = [source("README.md")] + sorted(glob.glob(source("docs", "*.md"))) + \
+    # The lab's page and examples describe labs (docs/lab.schema.json,
+    # checked by tests/lab/), not machines.
+    pages = [source("README.md")] + sorted(p for p in glob.glob(source("docs", "*.md"))
+                                           if os.path.basename(p) != "lab.md") + \
         sorted(glob.glob(source("docs", "man", "*.md")))
     for page in pages:
         with open(page, encoding="utf-8") as f:
             for n, description in enumerate(json_blocks(f.read())):
                 cases.append(("%s example %d" % (os.path.relpath(page, ARGS.source), n + 1),
                               description, None))
-    for path in sorted(glob.glob(source("examples", "*.json"))):
+    for path in sorted(p for p in glob.glob(source("examples", "*.json"))
+                       if not os.path.basename(p).startswith("lab-")):
         # Checked where they are: their folders are beside them.
         with open(path, encoding="utf-8") as f:
             cases.append((os.path.relpath(path, ARGS.source), json.load(f), path))

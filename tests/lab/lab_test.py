@@ -1,0 +1,431 @@
+#!/usr/bin/env python3
+"""scripts/lab as a user runs it: labs in network namespaces (and without
+them), their table and results, the descriptions it refuses, and nothing
+left behind after an interrupted run.
+
+    lab_test.py --bin DIR --source DIR [GROUP]
+
+GROUP (descriptions, two_hosts, loss, interrupted, without_namespaces) runs
+one group; the status is 77 when every test run was skipped (no root, no
+namespaces), so that CTest reports the group as skipped with the reason.
+The stations run in real time: each test checks that every station kept
+pace before it looks at a count, and prints what both sides saw.
+"""
+import argparse
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ARGS = None
+
+
+def source(*parts):
+    return os.path.join(ARGS.source, *parts)
+
+
+def namespaces_can_be_made():
+    if os.geteuid() != 0:
+        return "network namespaces need root"
+    name = "parvolab-probe-%d" % os.getpid()
+    done = subprocess.run(["ip", "netns", "add", name], capture_output=True, text=True)
+    if done.returncode != 0:
+        return "no network namespace can be made here: " + done.stderr.strip()
+    subprocess.run(["ip", "netns", "delete", name])
+    return None
+
+
+def station(role, node, partner=None):
+    s = {"role": role, "node_id": "02:00:4C:50:%s" % node}
+    if partner:
+        s["responder"] = "02:00:4C:50:%s" % partner
+    return s
+
+
+# One Responder host serving two Initiators, the second on a cable that
+# loses frames: one pair clean, one whose Initiator misses data. (No delay:
+# every frame the filter holds back and lets go late is one more chance of
+# a burst at the Responder's ring.)
+LOSS_LAB = {"seconds": 3, "hosts": [
+    {"name": "server", "stations": [station("responder", "02:01"), station("responder", "02:02")]},
+    {"name": "clean", "stations": [station("initiator", "01:01", "02:01")]},
+    {"name": "lossy", "cable": {"loss": 10},
+     "stations": [station("initiator", "01:02", "02:02")]}]}
+
+
+class Lab:
+    """One run of scripts/lab in a scratch folder of its own (its TMPDIR
+    too, so the lab's own folder is found, and found gone)."""
+
+    def __init__(self, description, *options):
+        self.scratch = tempfile.mkdtemp(prefix="lab-test-")
+        self.tmp = os.path.join(self.scratch, "tmp")
+        os.makedirs(self.tmp)
+        self.file = os.path.join(self.scratch, "lab.json")
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump(description, f)
+        self.results_file = os.path.join(self.scratch, "results.json")
+        self.argv = [source("scripts", "lab"), "--bin", ARGS.bin, "--results",
+                     self.results_file] + list(options) + [self.file]
+        self.env = dict(os.environ, TMPDIR=self.tmp)
+
+    def without_root(self):
+        """Runs as nobody where the tests run as root, in folders nobody
+        may write."""
+        if os.geteuid() == 0:
+            for folder in (self.scratch, self.tmp):
+                os.chmod(folder, 0o777)
+            os.chmod(self.file, 0o644)
+            self.argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + self.argv
+        return self
+
+    def run(self, timeout=120):
+        self.done = subprocess.run(self.argv, capture_output=True, text=True, env=self.env,
+                                   timeout=timeout)
+        print("\n$ " + " ".join(self.argv) + "\n" + self.done.stdout + self.done.stderr)
+        return self.done
+
+    def results(self):
+        with open(self.results_file, encoding="utf-8") as f:
+            return json.load(f)
+
+
+class LabCase(unittest.TestCase):
+    def lab(self, description, *options):
+        lab = Lab(description, *options)
+        self.addCleanup(shutil.rmtree, lab.scratch, True)
+        return lab
+
+    def assert_kept_pace(self, pair):
+        # First: a station that could not keep real time says nothing about
+        # the wire.
+        for side in ("initiator", "responder"):
+            self.assertEqual(pair[side + "_status"], 0, pair["problems"])
+            self.assertIsNone(pair[side + "_lag_ms"], "the %s fell behind real time" % side)
+            self.assertFalse(pair[side + "_ended_early"], pair["problems"])
+
+    def assert_clean(self, pair):
+        self.assert_kept_pace(pair)
+        self.assertEqual(pair["found"], pair["responder"].replace(":", " "))
+        self.assertEqual((pair["result"], pair["window"]), (0x80, "no errors"))
+        self.assertGreater(pair["tx_ok"], 100)
+        self.assertEqual(pair["rx_ok"], pair["tx_ok"])
+        self.assertEqual((pair["tx_fail"], pair["rx_fail"]), (0, 0))
+        # The Responder's line mirrors the Initiator's counts.
+        self.assertEqual(pair["responder_rx_ok"], pair["tx_ok"])
+        self.assertEqual(pair["responder_tx_ok"], pair["rx_ok"])
+        self.assertTrue(pair["clean"])
+
+
+class NeedsNamespaces(LabCase):
+    def setUp(self):
+        why = namespaces_can_be_made()
+        if why:
+            self.skipTest(why)
+
+
+class TwoHosts(NeedsNamespaces):
+    def test_one_pair_across_two_namespaces_is_clean_on_both_sides(self):
+        with open(source("examples", "lab-two-hosts.json"), encoding="utf-8") as f:
+            description = json.load(f)
+        description["seconds"] = 3
+        for join in ("vxvde", "tap"):
+            with self.subTest(join=join):
+                description["join"] = join
+                lab = self.lab(description)
+                done = lab.run()
+                pair, = lab.results()
+                self.assert_clean(pair)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 1 clean, 0 with errors")
+                row = done.stdout.split("\n")[1].split()
+                self.assertEqual(row[:9], ["1", "right", ">", "left", str(pair["tx_ok"]),
+                                           str(pair["rx_ok"]), "0", "80h", "no"])
+                self.assertIn("frames/s", done.stdout)
+
+
+def check_loss_lab(case, lab):
+    done = lab.run()
+    clean, lossy = lab.results()
+    case.assert_kept_pace(clean)
+    case.assert_kept_pace(lossy)
+    case.assert_clean(clean)
+    # The lossy cable: Echoes (and Data frames) went missing, and the
+    # Initiator explains it with the missing-data window.
+    case.assertEqual((lossy["result"], lossy["window"]), (0x84, "missing data"))
+    case.assertLess(lossy["rx_ok"], lossy["tx_ok"] * 0.95)
+    case.assertGreater(lossy["rx_ok"], lossy["tx_ok"] * 0.6)
+    case.assertLess(lossy["responder_rx_ok"], lossy["tx_ok"])
+    case.assertFalse(lossy["clean"])
+    case.assertEqual(done.returncode, 1)
+    case.assertEqual(done.stdout.strip().split("\n")[-1], "2 pairs: 1 clean, 1 with errors")
+
+
+class LossOnOneLink(NeedsNamespaces):
+    def test_the_initiator_behind_the_lossy_cable_reports_missing_data(self):
+        for join in ("vxvde", "tap"):
+            with self.subTest(join=join):
+                check_loss_lab(self, self.lab(dict(LOSS_LAB, join=join)))
+
+
+class WithoutNamespaces(LabCase):
+    def test_the_same_lab_on_vde_switches_of_this_machine_without_root(self):
+        check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces").without_root())
+
+    def test_a_station_that_could_not_keep_up_is_shown_as_such(self):
+        # Stand-ins for stations that lost real time: a parvolin that says
+        # it fell behind, as a lagging station does; a Responder whose test
+        # ends long before its Esc, as a ring overflow ends it.
+        lag_line = ('echo "parvolin: the virtual PC fell 250 ms behind real time on the wire;'
+                    ' its frames came late" >&2')
+        cases = [
+            ("fell behind", '"$real" "$@"; status=$?; %s; exit $status' % lag_line,
+             "I 250 ms behind, R 250 ms behind", "pair 1: the initiator fell 250 ms behind real time"),
+            ("ended early",
+             "sed -i 's/Down Enter wait:\\([0-9.]*\\) snap:table Esc/Down Enter wait:2.5 Esc wait:\\1 snap:table/'"
+             ' keys; exec "$real" "$@"',
+             "R ended early", "pair 1: the responder's test ended before its Esc"),
+        ]
+        for name, body, pace, problem in cases:
+            with self.subTest(name):
+                lab = self.lab({"seconds": 3, "hosts": [
+                    {"name": "server", "stations": [station("responder", "02:01")]},
+                    LOSS_LAB["hosts"][1]]}, "--no-namespaces")
+                stand_in = os.path.join(lab.scratch, "bin")
+                os.makedirs(stand_in)
+                with open(os.path.join(stand_in, "parvolin"), "w", encoding="utf-8") as f:
+                    f.write('#!/bin/sh\nreal="%s/parvolin"\n%s\n' % (os.path.abspath(ARGS.bin), body))
+                os.chmod(os.path.join(stand_in, "parvolin"), 0o755)
+                lab.argv[lab.argv.index("--bin") + 1] = stand_in
+                done = lab.run()
+                pair, = lab.results()
+                self.assertFalse(pair["clean"])
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(pace, done.stdout.split("\n")[1])
+                self.assertIn(problem, done.stdout)
+                self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
+
+    def test_without_root_it_says_so_in_one_line(self):
+        done = self.lab(LOSS_LAB).without_root().run(timeout=30)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, "")
+        self.assertEqual(done.stderr.count("\n"), 1)
+        self.assertIn("root", done.stderr)
+        self.assertIn("--no-namespaces", done.stderr)
+
+
+def lab_processes(folder):
+    """Processes whose working folder or command line lies in `folder`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            cwd = os.readlink("/proc/%s/cwd" % pid)
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read().decode(errors="replace")
+        except OSError:
+            continue
+        if cwd.startswith(folder) or folder in command:
+            found.append((int(pid), command.replace("\0", " ")))
+    return found
+
+
+def alive(pid):
+    """Running, or stopped; not a zombie that whoever adopted it has yet to
+    reap."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def namespaces_of(pid):
+    listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
+    return [line.split()[0] for line in listed.splitlines()
+            if line.startswith("parvolab-%d-" % pid)]
+
+
+class Interrupted(LabCase):
+    """SIGINT in the middle of the test: exit status 130, and the lab's
+    namespaces, devices, processes and files are gone."""
+
+    def start(self, lab, namespaces):
+        """The runner, once every station runs (two Responders, two
+        Initiators); what runs and the namespaces it made."""
+        # Started as a shell starts a job in the background: with SIGINT
+        # ignored, which the runner must not inherit.
+        process = subprocess.Popen(lab.argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   text=True, env=lab.env,
+                                   preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+        running = []
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            running = lab_processes(lab.tmp)
+            if sum("parvolin" in c for _, c in running) == 4:
+                break
+            time.sleep(0.1)
+        made = namespaces_of(process.pid)
+        print("running: %s\nnamespaces: %s" % ("\n  ".join(c for _, c in running), made))
+        self.assertEqual(sum("parvolin" in c for _, c in running), 4)
+        self.assertEqual(len(made), 4 if namespaces else 0)
+        time.sleep(1)
+        return process, running
+
+    def assert_nothing_left(self, lab, process, running):
+        self.assertEqual(namespaces_of(process.pid), [])
+        self.assertEqual(lab_processes(lab.tmp), [])
+        for pid, command in running:
+            self.assertFalse(alive(pid), command)
+        self.assertEqual(os.listdir(lab.tmp), [])
+
+    def interrupt(self, lab, namespaces):
+        process, running = self.start(lab, namespaces)
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=30)
+        print(out + err)
+        self.assertEqual(process.returncode, 130)
+        self.assertIn("interrupted", err)
+        self.assert_nothing_left(lab, process, running)
+
+    def kill_and_clean(self, lab, namespaces):
+        process, running = self.start(lab, namespaces)
+        process.kill()
+        process.communicate(timeout=30)
+        done = subprocess.run([source("scripts", "lab"), "--clean"], capture_output=True,
+                              text=True, env=lab.env, timeout=30)
+        print(done.stdout + done.stderr)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn("removed folder", done.stdout)
+        self.assertEqual("removed namespace" in done.stdout, namespaces)
+        # Processes killed a moment ago may still be on their way out.
+        deadline = time.monotonic() + 5
+        while any(alive(pid) for pid, _ in running) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assert_nothing_left(lab, process, running)
+
+    def test_nothing_is_left_behind(self):
+        self.interrupt(self.lab(LOSS_LAB, "--no-namespaces"), namespaces=False)
+        if namespaces_can_be_made():
+            self.skipTest(namespaces_can_be_made())
+        for join in ("vxvde", "tap"):
+            with self.subTest(join=join):
+                self.interrupt(self.lab(dict(LOSS_LAB, join=join)), namespaces=True)
+
+    def test_a_runner_killed_outright_is_cleaned_up_after(self):
+        self.kill_and_clean(self.lab(LOSS_LAB, "--no-namespaces"), namespaces=False)
+        if namespaces_can_be_made():
+            self.skipTest(namespaces_can_be_made())
+        self.kill_and_clean(self.lab(LOSS_LAB), namespaces=True)
+
+
+# Descriptions the runner refuses, each with a line that names the fault.
+BAD = [
+    ("an unknown key", {"hosts": LOSS_LAB["hosts"], "speed": 1}, "speed"),
+    ("no hosts", {}, "'hosts' is a required property"),
+    ("an Initiator without its Responder",
+     {"hosts": [{"name": "a", "stations": [{"role": "initiator", "node_id": "02:00:4C:50:01:01"}]}]},
+     "responder"),
+    ("a Responder with a partner",
+     {"hosts": [{"name": "a", "stations": [station("responder", "02:01", "02:02")]}]}, "hosts/0"),
+    ("a node ID given twice",
+     {"hosts": [{"name": "a", "stations": [station("responder", "02:01"),
+                                           station("initiator", "02:01", "02:01")]}]},
+     "node ID 02:00:4C:50:02:01 is given twice"),
+    ("a partner that is an Initiator",
+     {"hosts": [{"name": "a", "stations": [station("initiator", "01:01", "01:02"),
+                                           station("initiator", "01:02", "01:01")]}]},
+     "which is no Responder of the lab"),
+    ("a Responder named twice",
+     {"hosts": [{"name": "a", "stations": [station("responder", "02:01"),
+                                           station("initiator", "01:01", "02:01"),
+                                           station("initiator", "01:02", "02:01")]}]},
+     "named by two Initiators"),
+    ("a Responder alone",
+     {"hosts": [{"name": "a", "stations": [station("responder", "02:01"),
+                                           station("responder", "02:02"),
+                                           station("initiator", "01:01", "02:01")]}]},
+     "Responder 02:00:4C:50:02:02 has no Initiator"),
+    ("two hosts of one name",
+     {"hosts": [{"name": "a", "stations": [station("responder", "02:01")]},
+                {"name": "a", "stations": [station("initiator", "01:01", "02:01")]}]},
+     "two hosts share a name"),
+    ("a host name that is no device name", {"hosts": [dict(LOSS_LAB["hosts"][0], name="Big Host")]},
+     "does not match"),
+    ("a loss over 100 %",
+     {"hosts": [dict(LOSS_LAB["hosts"][2], cable={"loss": 150})]}, "150"),
+]
+
+
+class Descriptions(LabCase):
+    def test_the_examples_and_the_pages_follow_the_schema(self):
+        import jsonschema
+        with open(source("docs", "lab.schema.json"), encoding="utf-8") as f:
+            schema = json.load(f)
+        jsonschema.Draft7Validator.check_schema(schema)
+        files = sorted(glob.glob(source("examples", "lab-*.json")))
+        self.assertEqual([os.path.basename(f) for f in files],
+                         ["lab-sixteen-pairs.json", "lab-two-hosts.json"])
+        for path in files:
+            with self.subTest(path=path), open(path, encoding="utf-8") as f:
+                jsonschema.validate(json.load(f), schema)
+        # The page's own example, a fenced json block.
+        with open(source("docs", "lab.md"), encoding="utf-8") as f:
+            blocks = re.findall(r"```json\n(.*?)```", f.read(), re.S)
+        self.assertEqual(len(blocks), 1)
+        jsonschema.validate(json.loads(blocks[0]), schema)
+
+    def test_the_sixteen_pairs_lie_across_eight_namespaces(self):
+        with open(source("examples", "lab-sixteen-pairs.json"), encoding="utf-8") as f:
+            lab = json.load(f)
+        self.assertEqual(len(lab["hosts"]), 8)
+        host_of = {s["node_id"]: h["name"] for h in lab["hosts"] for s in h["stations"]}
+        initiators = [s for h in lab["hosts"] for s in h["stations"] if s["role"] == "initiator"]
+        self.assertEqual(len(initiators), 16)
+        for s in initiators:
+            self.assertNotEqual(host_of[s["node_id"]], host_of[s["responder"]])
+
+    def test_a_wrong_description_is_refused_in_one_line(self):
+        for name, description, words in BAD:
+            with self.subTest(name):
+                lab = self.lab(description, "--no-namespaces")
+                done = lab.run(timeout=30)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+                self.assertIn(words, done.stderr)
+                self.assertEqual(os.listdir(lab.tmp), [])
+
+
+GROUPS = {"descriptions": Descriptions, "two_hosts": TwoHosts, "loss": LossOnOneLink,
+          "interrupted": Interrupted, "without_namespaces": WithoutNamespaces}
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("group", nargs="?", choices=sorted(GROUPS))
+    ARGS, rest = parser.parse_known_args()
+    loader = unittest.TestLoader()
+    chosen = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in chosen)
+    outcome = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    if not outcome.wasSuccessful():
+        return 1
+    if outcome.testsRun and len(outcome.skipped) == outcome.testsRun:
+        return 77
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
