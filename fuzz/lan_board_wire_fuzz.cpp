@@ -81,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t before = Curr(rig);
     rig.wire->incoming.emplace_back(data + at, data + at + take);
     at += take;
-    rig.clock.Advance(200 * vpc::kMicrosecond);  // the receiver polls the wire
+    // The receiver polls the wire every 100 us and takes a frame only once
+    // the one before it would have finished arriving on the cable (at most
+    // 1.3 ms at 10 Mbit/s for the longest one here).
+    rig.clock.Advance(2 * vpc::kMillisecond);
     rig.Out(0x07, 0xFF);                          // ISR acknowledged
     const uint8_t after = Curr(rig);
     if (!ringValid) continue;
