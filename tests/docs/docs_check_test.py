@@ -8,15 +8,16 @@ nothing crashes.
 """
 import argparse
 import glob
-import importlib.util
 import os
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("docs_check", os.path.join(HERE, "docs_check.py"))
-docs_check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(docs_check)
+# The docs check lies beside this file; nothing is written into the source
+# tree for it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import docs_check  # noqa: E402
 
 # A bench block's line, and how many problems the check finds in it.
 CASES = [
