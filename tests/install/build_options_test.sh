@@ -21,7 +21,9 @@ configure() {
 }
 cached() { sed -n "s/^$2:[A-Z]*=//p" "$work/$1/CMakeCache.txt"; }
 commands() { grep -c '"command"' "$work/$1/compile_commands.json"; }
-with_werror() { grep '"command"' "$work/$1/compile_commands.json" | grep -c -- '-Werror' || true; }
+# -Werror itself, not one warning made an error (dpkg-buildflags' hardening
+# gives -Werror=format-security).
+with_werror() { grep '"command"' "$work/$1/compile_commands.json" | grep -cE -- '-Werror( |")' || true; }
 
 configure plain -DBUILD_TESTING=OFF
 [ "$(cached plain CMAKE_BUILD_TYPE)" = RelWithDebInfo ] ||

@@ -20,12 +20,18 @@ for file in bin/parvolin bin/parvoset share/parvo/driver_disk/INSTALL.DOC \
     share/man/man1/parvolin.1.gz share/man/man1/parvoset.1.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
+# Every machine description of examples/ is installed; the lab's
+# descriptions and their schema stay with the lab runner in the source tree.
 if [ -d "$source_dir/examples" ]; then
   for example in "$source_dir"/examples/*; do
-    [ -e "$prefix/share/parvo/examples/$(basename "$example")" ] ||
-      fail "example $(basename "$example") is not installed"
+    name="$(basename "$example")"
+    case "$name" in
+      lab-*) [ ! -e "$prefix/share/parvo/examples/$name" ] || fail "the lab's $name is installed" ;;
+      *) [ -e "$prefix/share/parvo/examples/$name" ] || fail "example $name is not installed" ;;
+    esac
   done
 fi
+[ ! -e "$prefix/share/doc/parvo/lab.schema.json" ] || fail "the lab's schema is installed"
 
 # Outside the source tree and the build tree.
 mkdir "$scratch/elsewhere"
