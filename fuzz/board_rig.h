@@ -66,7 +66,7 @@ struct Rig {
         nlohmann::json{{"io_base", "0x6100"}, {"irq", 11}}, "fuzz board");
     auto queue = std::make_unique<QueueWire>();
     wire = queue.get();
-    board = lan_board::CreateLanBoardOnWire(*description, 0, context, std::move(queue));
+    board = lan_board::CreateLanBoard(*description, 0, context, std::move(queue), nullptr);
   }
   uint8_t In8(uint16_t offset) { return static_cast<uint8_t>(In(offset, 1)); }
   uint32_t In(uint16_t offset, unsigned width) {

@@ -15,6 +15,8 @@
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/machine/board_on_host.h"
+#include "virtual_pc/network/host_checks.h"
 
 namespace board_test {
 
@@ -123,11 +125,12 @@ inline BoardRig::BoardRig(BoardRig& shared, const std::string& entry, int index)
 inline void BoardRig::Build() {
   if (!entry_.contains("io_base")) entry_["io_base"] = "0x6100";
   if (!entry_.contains("irq")) entry_["irq"] = 11;
-  const auto description = lan_board::ParseBoardDescription(entry_, "test board");
+  const auto description = lan_board::ParseBoardDescription(entry_, "test board", "",
+                                                            lan_board::NetworkHostChecks());
   base = description->ioBase;
   context_ = std::make_unique<vpc::DeviceContext>(
       vpc::DeviceContext{*clock_, *ioBus_, *pciBus_, *irq_, *store_});
-  board_ = lan_board::CreateLanBoard(*description, index_, *context_);
+  board_ = vpc::CreateLanBoardOnHost(*description, index_, *context_);
 }
 
 inline void BoardRig::PowerCycle() {

@@ -35,7 +35,7 @@ Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::Persi
 class Board : public vpc::IoDevice, public LanBoard {
  public:
   Board(const BoardDescription& d, int index, vpc::DeviceContext& context,
-        std::unique_ptr<Wire> wire)
+        std::unique_ptr<Wire> wire, std::unique_ptr<Capture> capture)
       : context_(context),
         index_(index),
         irq_(d.irq),
@@ -44,7 +44,7 @@ class Board : public vpc::IoDevice, public LanBoard {
                 InitialCells(d, index, context.store, Key("eeprom")),
                 [this](const Eeprom93C46::Cells& cells) { Persist(cells); }),
         wire_(std::move(wire)),
-        capture_(d.capture.empty() ? nullptr : OpenPcapCapture(d.capture)),
+        capture_(std::move(capture)),
         nic_({context.clock, memory_, eeprom_, wire_.get(), capture_.get(), d.cable, d.faults,
               [this](bool high) { DriveInterrupt(high); }}),
         pci_(d.ioBase, d.irq,
@@ -174,23 +174,17 @@ class Board : public vpc::IoDevice, public LanBoard {
 
 std::shared_ptr<const BoardDescription> ParseBoardDescription(const nlohmann::json& entry,
                                                               const std::string& where,
-                                                              const std::string& baseDirectory) {
-  return std::make_shared<const BoardDescription>(ParseBoardEntry(entry, where, baseDirectory));
+                                                              const std::string& baseDirectory,
+                                                              const BoardHostChecks& checks) {
+  return std::make_shared<const BoardDescription>(
+      ParseBoardEntry(entry, where, baseDirectory, checks));
 }
 
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,
-                                         vpc::DeviceContext& context) {
-  std::unique_ptr<Wire> wire =
-      description.segment.empty()
-          ? nullptr
-          : OpenVdeWire(description.segment, "Parvo LAN board " + std::to_string(index));
-  return std::make_unique<Board>(description, index, context, std::move(wire));
-}
-
-std::unique_ptr<LanBoard> CreateLanBoardOnWire(const BoardDescription& description, int index,
-                                               vpc::DeviceContext& context,
-                                               std::unique_ptr<Wire> wire) {
-  return std::make_unique<Board>(description, index, context, std::move(wire));
+                                         vpc::DeviceContext& context, std::unique_ptr<Wire> wire,
+                                         std::unique_ptr<Capture> capture) {
+  return std::make_unique<Board>(description, index, context, std::move(wire),
+                                 std::move(capture));
 }
 
 }  // namespace lan_board
