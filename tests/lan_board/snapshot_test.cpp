@@ -139,7 +139,55 @@ TEST(Snapshot, InterruptLineIsDrivenAgainAfterTheHandOver) {
   EXPECT_TRUE(child.irqLines().level[11]);
 }
 
-TEST(Snapshot, DamagedRecordIsRefusedAndTheBoardStaysAsItWas) {
+// A damaged record ends the run rather than leaving the board as at
+// power-up: RefusedState names the record, and a record refused first
+// leaves the board untouched.
+struct Damage {
+  const char* name;
+  const char* part;
+  void (*spoil)(std::vector<uint8_t>& record);
+};
+
+class DamagedRecord : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedRecord, IsRefusedByName) {
+  BoardRig parent(kEntry);
+  InitAdapter(parent);
+  vpc::Snapshot snapshot;
+  parent.board().SaveTo(snapshot);
+  const std::string key = std::string("board0.") + GetParam().part;
+  ASSERT_TRUE(snapshot.contains(key));
+  GetParam().spoil(snapshot[key]);
+
+  BoardRig child(kEntry);
+  try {
+    child.board().RestoreFrom(snapshot);
+    FAIL() << key << " restored";
+  } catch (const vpc::RefusedState& refused) {
+    EXPECT_NE(std::string(refused.what()).find(key), std::string::npos) << refused.what();
+  }
+}
+
+void Halve(std::vector<uint8_t>& record) { record.resize(record.size() / 2); }
+void OneByteMore(std::vector<uint8_t>& record) { record.push_back(0); }
+void OtherVersion(std::vector<uint8_t>& record) { record[0] = static_cast<uint8_t>(record[0] + 1); }
+void PageBeyondThree(std::vector<uint8_t>& record) { record[1] = 4; }  // the byte after the version
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DamagedRecord,
+    ::testing::Values(Damage{"HalfTheBufferMemory", "memory", Halve},
+                      Damage{"TheBufferMemoryAndAByteMore", "memory", OneByteMore},
+                      Damage{"HalfTheEepromChip", "eeprom_chip", Halve},
+                      Damage{"TheEepromChipAndAByteMore", "eeprom_chip", OneByteMore},
+                      Damage{"TheEepromChipOfAnotherVersion", "eeprom_chip", OtherVersion},
+                      Damage{"HalfThePciConfiguration", "pci", Halve},
+                      Damage{"HalfTheController", "nic", Halve},
+                      Damage{"TheControllerAndAByteMore", "nic", OneByteMore},
+                      Damage{"TheControllerOfAnotherVersion", "nic", OtherVersion},
+                      Damage{"TheControllerOnPageFour", "nic", PageBeyondThree}),
+    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+TEST(Snapshot, ARecordRefusedFirstLeavesTheBoardAsItWas) {
   BoardRig parent(kEntry);
   InitAdapter(parent);
   parent.Out8(port::kCommand, 0x61);
@@ -149,7 +197,7 @@ TEST(Snapshot, DamagedRecordIsRefusedAndTheBoardStaysAsItWas) {
   for (auto& [key, blob] : snapshot) blob.resize(blob.size() / 2);
 
   BoardRig child(kEntry);
-  child.board().RestoreFrom(snapshot);
+  EXPECT_THROW(child.board().RestoreFrom(snapshot), vpc::RefusedState);
   EXPECT_EQ(child.In8(port::kCommand), 0x21);
   EXPECT_EQ(child.PciRead(0x10, 4), 0x6101u);
   child.Out8(port::kCommand, 0x61);
