@@ -84,8 +84,9 @@ TEST_P(ReceiverRules, HoldAtTheirEdges) {
     EXPECT_EQ(Curr(b), c.currAfter) << "CURR";
   }
   EXPECT_EQ(b.In8(port::kIsr) & 0xB5, c.isr) << "ISR";
-  EXPECT_EQ(b.In8(port::kRcr), c.rsr) << "RSR";
-  const std::array<uint8_t, 3> tally = {b.In8(0x0D), b.In8(0x0E), b.In8(0x0F)};
+  EXPECT_EQ(b.In8(port::read::kRsr), c.rsr) << "RSR";
+  const std::array<uint8_t, 3> tally = {b.In8(port::read::kCntr0), b.In8(port::read::kCntr1),
+                                        b.In8(port::read::kCntr2)};
   EXPECT_EQ(tally, c.tally) << "CNTR0-2";
 }
 

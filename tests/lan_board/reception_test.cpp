@@ -366,8 +366,8 @@ TEST_F(TwoStations, BrokenCheckerCountsGoodFramesAsCrcErrors) {
   Transmit(a(), MakeFrame(kStationB, kStationA, 100));
   Listen(b());
   EXPECT_EQ(b().In8(port::kIsr) & 0x05, 0x04) << "RXE, no PRX";
-  EXPECT_EQ(b().In8(port::kRcr), 0x02);
-  EXPECT_EQ(b().In8(0x0E), 1);
+  EXPECT_EQ(b().In8(port::read::kRsr), 0x02);
+  EXPECT_EQ(b().In8(port::read::kCntr1), 1);
   EXPECT_EQ(Curr(b()), 0x47);
 }
 

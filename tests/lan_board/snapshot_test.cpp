@@ -18,7 +18,7 @@ TEST(Snapshot, RelocatedBaseRegistersAndBufferCarryOver) {
   parent.base = 0x1000;
   InitAdapter(parent);
   parent.Out8(port::kCommand, 0x61);
-  parent.Out8(0x01, 0x42);
+  parent.Out8(port::page1::kPar0, 0x42);
   parent.Out8(port::kCurr, 0x55);
   parent.Out8(port::kCommand, 0x21);
   parent.Out8(port::kDcr, 0x49);
@@ -34,9 +34,9 @@ TEST(Snapshot, RelocatedBaseRegistersAndBufferCarryOver) {
   child.board().RestoreFrom(snapshot);
   EXPECT_EQ(child.PciRead(0x10, 4), 0x1001u);
   child.base = 0x1000;
-  EXPECT_EQ(child.In16(0x0A), lan_board::ADAPTER_ID_WORD);
+  EXPECT_EQ(child.In16(port::read::kId0), lan_board::ADAPTER_ID_WORD);
   child.Out8(port::kCommand, 0x61);
-  EXPECT_EQ(child.In8(0x01), 0x42);
+  EXPECT_EQ(child.In8(port::page1::kPar0), 0x42);
   EXPECT_EQ(child.In8(port::kCurr), 0x55);
   child.Out8(port::kCommand, 0x21);
   child.Out16(port::kRsar0, 0x6000);
@@ -191,7 +191,7 @@ TEST(Snapshot, ARecordRefusedFirstLeavesTheBoardAsItWas) {
   BoardRig parent(kEntry);
   InitAdapter(parent);
   parent.Out8(port::kCommand, 0x61);
-  parent.Out8(0x01, 0x42);
+  parent.Out8(port::page1::kPar0, 0x42);
   vpc::Snapshot snapshot;
   parent.board().SaveTo(snapshot);
   for (auto& [key, blob] : snapshot) blob.resize(blob.size() / 2);
@@ -201,7 +201,7 @@ TEST(Snapshot, ARecordRefusedFirstLeavesTheBoardAsItWas) {
   EXPECT_EQ(child.In8(port::kCommand), 0x21);
   EXPECT_EQ(child.PciRead(0x10, 4), 0x6101u);
   child.Out8(port::kCommand, 0x61);
-  EXPECT_EQ(child.In8(0x01), 0x00) << "PAR0 as at power-up, not the parent's";
+  EXPECT_EQ(child.In8(port::page1::kPar0), 0x00) << "as at power-up, not the parent's";
 }
 
 }  // namespace

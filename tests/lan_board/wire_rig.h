@@ -88,7 +88,7 @@ inline void StartTransmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
 inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   StartTransmit(rig, frame);
   while (rig.In8(port::kCommand) & 0x04) rig.Wait(10 * vpc::kMicrosecond);
-  return rig.In8(port::kTpsr);
+  return rig.In8(port::read::kTsr);
 }
 
 // Lets the receiving station's clock run long enough to take the next frame
