@@ -101,9 +101,9 @@ TEST(Snapshot, TransmissionUnderWayFinishesAfterTheHandOver) {
 // A frame still arriving when the state is handed over holds the cable
 // for the rest of its time on the child's board too.
 TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
-  const std::string segment = FreshSegment();
-  BoardRig parent(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig sender(StationEntry(segment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment segment;
+  BoardRig parent(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig sender(segment, NodeEntry("02:00:4C:50:00:A1"));
   StartStation(parent, kStationB, 0x00);
   StartStation(sender, kStationA, 0x00);
   Transmit(sender, MakeFrame(kStationB, kStationA, 1514));
@@ -111,9 +111,9 @@ TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
   vpc::Snapshot snapshot;
   parent.board().SaveTo(snapshot);
 
-  const std::string childSegment = FreshSegment();
-  BoardRig child(StationEntry(childSegment, "02:00:4C:50:00:B2"));
-  BoardRig childSender(StationEntry(childSegment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment childSegment;
+  BoardRig child(childSegment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig childSender(childSegment, NodeEntry("02:00:4C:50:00:A1"));
   StartStation(childSender, kStationA, 0x00);
   child.board().RestoreFrom(snapshot);
   const uint8_t curr = Curr(child);
