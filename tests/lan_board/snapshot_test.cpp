@@ -148,6 +148,8 @@ struct Damage {
   void (*spoil)(std::vector<uint8_t>& record);
 };
 
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 class DamagedRecord : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedRecord, IsRefusedByName) {

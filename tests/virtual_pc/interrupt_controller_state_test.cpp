@@ -40,6 +40,8 @@ struct HeldRequest {
   uint8_t vector;
 };
 
+void PrintTo(const HeldRequest& c, std::ostream* os) { *os << c.name; }
+
 class RestoreIntoHeldState : public ::testing::TestWithParam<HeldRequest> {};
 
 TEST_P(RestoreIntoHeldState, JudgesTheRequestAgain) {
@@ -69,6 +71,8 @@ struct Damage {
   const char* key;
   void (*spoil)(std::vector<uint8_t>& record);
 };
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class DamagedControllerRecord : public ::testing::TestWithParam<Damage> {};
 
