@@ -1,11 +1,11 @@
 #include "virtual_pc/lan_board/lan_board.h"
 
+#include "virtual_pc/core/state_bytes.h"
 #include "virtual_pc/lan_board/buffer_memory.h"
 #include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/pci_config.h"
-#include "virtual_pc/core/state_bytes.h"
 #include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {

@@ -4,6 +4,8 @@
 // time it has left.
 #include "virtual_pc/lan_board/nic.h"
 
+#include "virtual_pc/core/state_bytes.h"
+
 namespace lan_board {
 namespace {
 
