@@ -66,6 +66,13 @@ def tshark(capture, *fields, display_filter=None):
     return [tuple(line.split("\t")) for line in done.stdout.splitlines()]
 
 
+def summary(*captures):
+    done = subprocess.run([os.path.join(ARGS.source, "scripts", "capture-summary")] + list(captures),
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.splitlines()
+
+
 def needs_tshark(case):
     if shutil.which("tshark") is None:
         case.skipTest("tshark is not installed (scripts/setup installs it)")
@@ -132,6 +139,21 @@ class MadeFrames(unittest.TestCase):
                 self.assertEqual(len(messages), len(marks), messages)
                 for message, mark in zip(messages, marks):
                     self.assertTrue(message.startswith(mark), message)
+
+    def test_the_summary_counts_each_kind_and_each_mark(self):
+        capture = os.path.join(self.scratch, "made.pcap")
+        write_pcap(capture, [frame for _, frame, _, _ in FRAMES])
+        empty = os.path.join(self.scratch, "empty.pcap")
+        write_pcap(empty, [])
+        self.assertEqual(summary(capture, empty), [
+            capture + ": 15 frames, 9 of the test, 6 others",
+            "  Search 1 Reply 1 Data 2 Echo 3 End 2",
+            "  damaged test data 1 (Echo 1); damaged only where the stations do not look 1; short 1;"
+            " Echoes without their Data 1",
+            empty + ": 0 frames, 0 of the test, 0 others",
+            "  Search 0 Reply 0 Data 0 Echo 0 End 0",
+            "  damaged test data 0; damaged only where the stations do not look 0; short 0;"
+            " Echoes without their Data 0"])
 
     def test_the_echo_names_the_frame_of_the_data_it_answers(self):
         capture = os.path.join(self.scratch, "made.pcap")
@@ -284,6 +306,8 @@ class TwoStations(unittest.TestCase):
                                        tx_ok // 6)
                 self.assertEqual(tshark(initiator.capture, "frame.number",
                                         display_filter="parvo.orphan_echo or parvo.short"), [])
+                self.assertEqual(summary(initiator.capture)[1], "  Search 1 Reply 1 Data %d Echo %d End 5"
+                                 % (tx_ok, rx_ok + rx_fail))
 
 
 GROUPS = {"frames": MadeFrames, "stations": TwoStations}
