@@ -62,7 +62,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The libraries the programs load, as Debian names them, from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# vde_switch for a wire between stations; an editor for the guides.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano")
+# vde_switch for a wire between stations; an editor for the guides;
+# Wireshark or tshark to read a capture with the dissector.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano, tshark | wireshark")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
