@@ -107,13 +107,15 @@ end
 -- The heuristic: the length bytes, a known kind, the 00h byte after it
 -- (tolerated wrong, but then the data must be test data), and at least one
 -- data byte with most of them A5h. A damaged frame has a few bytes wrong;
--- an LLC frame of length 4 is padded with zeros.
-local function looks_like_test_frame(tvb)
-    if tvb:len() < HEADER + 1 then return false end
-    if tvb(12, 1):uint() ~= 0x00 or tvb(13, 1):uint() ~= 0x04 then return false end
-    if KINDS[tvb(14, 1):uint()] == nil then return false end
-    local present, differ = check_data(tvb)
-    return differ * 2 < present
+-- an LLC frame of length 4 is padded with zeros. The data checked, for a
+-- test frame; nil for any other.
+local function test_frame_data(tvb)
+    if tvb:len() < HEADER + 1 then return nil end
+    if tvb(12, 1):uint() ~= 0x00 or tvb(13, 1):uint() ~= 0x04 then return nil end
+    if KINDS[tvb(14, 1):uint()] == nil then return nil end
+    local present, differ, checked, first = check_data(tvb)
+    if differ * 2 >= present then return nil end
+    return { present = present, differ = differ, checked = checked, first = first }
 end
 
 local function place_of(pinfo, kind, initiator, responder)
@@ -151,7 +153,7 @@ local function place_of(pinfo, kind, initiator, responder)
     end
 end
 
-local function dissect(tvb, pinfo, tree)
+local function dissect(tvb, pinfo, tree, checked_data)
     local kind = tvb(14, 1):uint()
     local src, dst = ether_text(tvb, 6), ether_text(tvb, 0)
     local from_initiator = FROM_INITIATOR[kind] == true
@@ -182,7 +184,8 @@ local function dissect(tvb, pinfo, tree)
     if place.answers then t:add(f.answers, place.answers):set_generated() end
     if place.answered_in then t:add(f.answered_in, place.answered_in):set_generated() end
 
-    local present, differ, checked, first = check_data(tvb)
+    local present, differ = checked_data.present, checked_data.differ
+    local checked, first = checked_data.checked, checked_data.first
     local data = t:add(f.data, tvb(HEADER, present))
     data:add(f.data_present, present):set_generated()
     data:add(f.differ, differ):set_generated()
@@ -218,8 +221,9 @@ local function dissect(tvb, pinfo, tree)
 end
 
 local function heuristic(tvb, pinfo, tree)
-    if not looks_like_test_frame(tvb) then return false end
-    dissect(tvb, pinfo, tree)
+    local checked_data = test_frame_data(tvb)
+    if checked_data == nil then return false end
+    dissect(tvb, pinfo, tree, checked_data)
     return true
 end
 
