@@ -69,9 +69,11 @@ def table_html(results):
              "<tr>" + "".join("<th>%s</th>" % escape(h) for h in HEAD) + "</tr>"]
     for o in results:
         cells = table_row(o)
+        # The pair's number leads to its screens, further down.
+        shown = ['<a href="#pair-%d">%s</a>' % (o["pair"], escape(cells[0]))] + [escape(c) for c in cells[1:]]
         lines.append('<tr class="%s">' % ("clean" if o["clean"] else "errors") + "".join(
-            '<td%s>%s</td>' % (' class="n"' if k in NUMERIC else "", escape(c))
-            for k, c in enumerate(cells)) + "</tr>")
+            '<td%s>%s</td>' % (' class="n"' if k in NUMERIC else "", c)
+            for k, c in enumerate(shown)) + "</tr>")
     lines.append("</table></div>")
     return "\n".join(lines)
 

@@ -60,12 +60,15 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.references, self.elements, self.rows, self.cell = [], [], [], None
+        self.ids = set()
         self.in_results = False
         self.text = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         self.elements.append(tag)
+        if "id" in attrs:
+            self.ids.add(attrs["id"])
         for name in ("src", "href", "srcset", "poster", "data"):
             if name in attrs:
                 self.references.append(attrs[name])
@@ -114,7 +117,8 @@ class ReportCase(unittest.TestCase):
 
     def assert_self_contained(self, folder, parsed):
         # Nothing loaded from outside: no script, no style sheet or frame,
-        # and every reference a file of the report's folder that exists.
+        # and every reference a file of the report's folder that exists, or
+        # a place in the page.
         self.assertEqual([e for e in parsed.elements
                           if e in ("script", "link", "iframe", "object", "embed")], [])
         with open(os.path.join(folder, "index.html"), encoding="utf-8") as f:
@@ -123,6 +127,9 @@ class ReportCase(unittest.TestCase):
         self.assertTrue(parsed.references)
         for reference in parsed.references:
             with self.subTest(reference=reference):
+                if reference.startswith("#"):
+                    self.assertIn(reference[1:], parsed.ids)
+                    continue
                 self.assertRegex(reference, r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
                 self.assertTrue(os.path.isfile(os.path.join(folder, reference)))
 
@@ -178,6 +185,8 @@ class MadeUpReport(ReportCase):
         parsed = self.open_report(folder)
         self.assert_self_contained(folder, parsed)
         self.assert_table_is(parsed, results)
+        self.assertEqual(sorted(set(r for r in parsed.references if r.startswith("#"))),
+                         ["#pair-1", "#pair-2"])
         self.assertEqual(sorted(set(r for r in parsed.references if r.endswith(".png"))),
                          ["pair-1-initiator-done.png", "pair-1-initiator-result.png",
                           "pair-1-responder-table.png"])
