@@ -151,7 +151,7 @@ def write_report(path, lab_file, seconds, pairs, results):
             "<title>Lab %s</title>" % escape(os.path.basename(lab_file)),
             "<style>%s</style></head><body>" % STYLE,
             "<h1>Lab %s</h1>" % escape(os.path.basename(lab_file)),
-            "<p>%d s of test, run at %s UTC. <b id=\"verdict\">%s</b></p>"
+            "<p>%d s of test, written at %s UTC. <b id=\"verdict\">%s</b></p>"
             % (seconds, time.strftime("%Y-%m-%d %H:%M", time.gmtime()), escape(last_line(results))),
             table_html(results),
             ('<ul class="bad">%s</ul>' % problems) if problems else "",

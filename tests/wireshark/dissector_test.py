@@ -286,11 +286,16 @@ class TwoStations(unittest.TestCase):
                 self.assertGreater(tx_ok, 100)
                 ikinds, rkinds = self.kinds_in(initiator.capture), self.kinds_in(responder.capture)
                 print("initiator's capture: %s\nresponder's capture: %s" % (ikinds, rkinds))
-                # One Search answered by one Reply: the Responder was up
-                # before the Initiator looked; it served one Initiator and
-                # the Initiator found one Responder.
+                # One Reply: the Responder served one Initiator (one line
+                # of its table) and the Initiator found one Responder. It
+                # answered the Initiator's last Search; the Responder's
+                # board records only those that came once its test ran.
+                served = sum(1 for row in r["table"][12:18] if "-- --" not in row)
+                self.assertEqual(served, 1)
+                self.assertGreaterEqual(ikinds["Search"], rkinds["Search"])
+                self.assertGreaterEqual(rkinds["Search"], 1)
                 for kinds in (ikinds, rkinds):
-                    self.assertEqual((kinds["Search"], kinds["Reply"], kinds["End"]), (1, 1, 5))
+                    self.assertEqual((kinds["Reply"], kinds["End"]), (served, 5))
                     self.assertEqual(kinds["Data"], tx_ok)
                     self.assertEqual(kinds["Data"], r_rx_ok)
                     self.assertEqual(kinds["Echo"], rx_ok + rx_fail)
@@ -306,8 +311,8 @@ class TwoStations(unittest.TestCase):
                                        tx_ok // 6)
                 self.assertEqual(tshark(initiator.capture, "frame.number",
                                         display_filter="parvo.orphan_echo or parvo.short"), [])
-                self.assertEqual(summary(initiator.capture)[1], "  Search 1 Reply 1 Data %d Echo %d End 5"
-                                 % (tx_ok, rx_ok + rx_fail))
+                self.assertEqual(summary(initiator.capture)[1], "  Search %d Reply 1 Data %d Echo %d End 5"
+                                 % (ikinds["Search"], tx_ok, rx_ok + rx_fail))
 
 
 GROUPS = {"frames": MadeFrames, "stations": TwoStations}
