@@ -81,9 +81,12 @@ end
 parvo.init = forget
 forget()
 
-local function ether_text(tvb, offset)
-    return tostring(tvb(offset, 6):ether())
+-- An address as twelve hexadecimal digits: the key of its exchanges,
+-- whatever names Wireshark resolves addresses to.
+local function address_key(tvb, offset)
+    return tvb(offset, 6):bytes():tohex()
 end
+local BROADCAST = "FFFFFFFFFFFF"
 
 -- The test data present in the frame: how many bytes differ from A5h, how
 -- many of those lie at the even offsets the stations compare, the first.
@@ -155,11 +158,13 @@ end
 
 local function dissect(tvb, pinfo, tree, checked_data)
     local kind = tvb(14, 1):uint()
-    local src, dst = ether_text(tvb, 6), ether_text(tvb, 0)
+    local src, dst = address_key(tvb, 6), address_key(tvb, 0)
     local from_initiator = FROM_INITIATOR[kind] == true
     local initiator = from_initiator and src or dst
     local responder = from_initiator and dst or src
-    if kind == SEARCH then responder = nil end
+    -- Searches go to every station, and so do the End frames of an
+    -- Initiator that found no Responder.
+    if kind == SEARCH or (from_initiator and dst == BROADCAST) then responder = nil end
 
     if not pinfo.visited then
         places[pinfo.number] = place_of(pinfo, kind, initiator, responder or "broadcast")
@@ -167,8 +172,8 @@ local function dissect(tvb, pinfo, tree, checked_data)
     local place = places[pinfo.number] or { label = KINDS[kind] }
 
     pinfo.cols.protocol = "Parvolin"
-    pinfo.cols.src = src
-    pinfo.cols.dst = dst
+    pinfo.cols.src = tostring(tvb(6, 6):ether())
+    pinfo.cols.dst = tostring(tvb(0, 6):ether())
     local length = math.min(tvb:len(), FRAME_BYTES)
     local t = tree:add(parvo, tvb(0, length), "Parvolin on-network test, " .. place.label)
     t:add(f.dst, tvb(0, 6))

@@ -106,6 +106,8 @@ FRAMES = [
     ("an End frame", test_frame(RESPONDER, INITIATOR, 4), "End 1, Initiator > Responder", []),
     ("a wrong byte after the kind", test_frame(RESPONDER, INITIATOR, 4, zero=7), "End 2",
      ["The byte after the kind is not 00h"]),
+    ("the End of an Initiator that found no Responder", test_frame(BROADCAST, INITIATOR, 4),
+     "End 1, Initiator > broadcast", []),
     ("an ARP request", ARP, None, None),
     ("an IPv4 datagram", IPV4_UDP, None, None),
     ("an LLC frame of length 4", LLC_LENGTH_4, None, None),
@@ -146,8 +148,8 @@ class MadeFrames(unittest.TestCase):
         empty = os.path.join(self.scratch, "empty.pcap")
         write_pcap(empty, [])
         self.assertEqual(summary(capture, empty), [
-            capture + ": 15 frames, 9 of the test, 6 others",
-            "  Search 1 Reply 1 Data 2 Echo 3 End 2",
+            capture + ": 16 frames, 10 of the test, 6 others",
+            "  Search 1 Reply 1 Data 2 Echo 3 End 3",
             "  damaged test data 1 (Echo 1); damaged only where the stations do not look 1; short 1;"
             " Echoes without their Data 1",
             empty + ": 0 frames, 0 of the test, 0 others",
