@@ -4,6 +4,9 @@
 #   PREFIX/share/parvo/driver_disk/, examples/, machine.schema.json
 #   PREFIX/share/doc/parvo/README.md and the docs, copyright
 #   PREFIX/share/man/man1/parvolin.1.gz, parvoset.1.gz
+#   PREFIX/LIBDIR/wireshark/plugins/parvo_on_network.lua, the dissector of
+#     the test's frames, where Wireshark reads Lua plugins: its global folder
+#     for the package under /usr, the user's own for the prefix ~/.local
 # The programs find share/parvo from their own folder (host/install_layout),
 # so the tree works under any prefix. The lab runner (scripts/lab) stays in
 # the source tree, and so do its descriptions (examples/lab-*.json) and
@@ -16,6 +19,8 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/examples)
           PATTERN "lab-*" EXCLUDE)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/machine.schema.json DESTINATION ${PARVO_INSTALL_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/wireshark/parvo_on_network.lua
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/wireshark/plugins)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The machine's schema is installed once, where the programs' shared files are.
