@@ -35,9 +35,12 @@ fi
 
 # The dissector of the test's frames, where Wireshark reads a user's Lua
 # plugins when the prefix is ~/.local: tshark takes it from there.
-plugin="$(ls "$prefix"/lib*/wireshark/plugins/parvo_on_network.lua 2>/dev/null | head -1)"
+# (LIBDIR is lib, or lib/x86_64-linux-gnu where the build asks for Debian's
+# multiarch folder, as the package's build does; ~/.local is only tried with
+# the first, the layout an install with that prefix gives.)
+plugin="$(find "$prefix"/lib* -path '*/wireshark/plugins/parvo_on_network.lua' 2>/dev/null | head -1)"
 [ -n "$plugin" ] || fail "the Wireshark dissector is not installed in PREFIX/LIBDIR/wireshark/plugins"
-if command -v tshark >/dev/null; then
+if command -v tshark >/dev/null && [ "$plugin" = "$prefix/lib/wireshark/plugins/parvo_on_network.lua" ]; then
   mkdir -p "$scratch/home"
   ln -s "$prefix" "$scratch/home/.local"
   HOME="$scratch/home" tshark -G plugins 2>/dev/null | grep -q "parvo_on_network.lua" ||
