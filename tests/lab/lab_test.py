@@ -60,12 +60,21 @@ LOSS_LAB = {"seconds": 3, "hosts": [
      "stations": [station("initiator", "01:02", "02:02")]}]}
 
 
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def short_folder():
+    """Where the scratch folders go: the lab's sockets (its switches') lie
+    in them, and a socket's path holds 107 bytes whatever TMPDIR is."""
+    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
+
+
 class Lab:
-    """One run of scripts/lab in a scratch folder of its own (its TMPDIR
-    too, so the lab's own folder is found, and found gone)."""
+    """One run of scripts/lab in a short scratch folder of its own (its
+    TMPDIR too, so the lab's own folder is found, and found gone)."""
 
     def __init__(self, description, *options):
-        self.scratch = tempfile.mkdtemp(prefix="lab-test-")
+        self.scratch = tempfile.mkdtemp(prefix="lab-test-", dir=short_folder())
         self.tmp = os.path.join(self.scratch, "tmp")
         os.makedirs(self.tmp)
         self.file = os.path.join(self.scratch, "lab.json")
@@ -78,12 +87,39 @@ class Lab:
 
     def without_root(self):
         """Runs as nobody where the tests run as root, in folders nobody
-        may write."""
-        if os.geteuid() == 0:
-            for folder in (self.scratch, self.tmp):
-                os.chmod(folder, 0o777)
-            os.chmod(self.file, 0o644)
-            self.argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + self.argv
+        may write. The checkout may be one only its owner may enter (a clone
+        under /root, or in a `mktemp -d` folder): the runner, its package,
+        its schema and the program run from copies in the scratch folder.
+        Where nobody cannot reach even that, the test is skipped."""
+        if os.geteuid() != 0:
+            return self
+        copy = os.path.join(self.scratch, "nobody")
+        shutil.copytree(source("scripts", "parvolab"), os.path.join(copy, "scripts", "parvolab"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        shutil.copy2(source("scripts", "lab"), os.path.join(copy, "scripts", "lab"))
+        os.makedirs(os.path.join(copy, "docs"))
+        shutil.copy2(source("docs", "lab.schema.json"), os.path.join(copy, "docs"))
+        os.makedirs(os.path.join(copy, "bin"))
+        shutil.copy2(os.path.join(self.argv[self.argv.index("--bin") + 1], "parvolin"),
+                     os.path.join(copy, "bin"))
+        for top, folders, files in os.walk(copy):
+            os.chmod(top, 0o755)
+            for name in files:
+                path = os.path.join(top, name)
+                os.chmod(path, 0o755 if os.access(path, os.X_OK) else 0o644)
+        for folder in (self.scratch, self.tmp):
+            os.chmod(folder, 0o777)
+        os.chmod(self.file, 0o644)
+        runner = os.path.join(copy, "scripts", "lab")
+        binary = os.path.join(copy, "bin", "parvolin")
+        probe = subprocess.run(NOBODY + ["sh", "-c", 'test -r "$1" && test -x "$2"', "probe",
+                                         runner, binary], capture_output=True)
+        if probe.returncode != 0:
+            raise unittest.SkipTest("user nobody cannot reach %s (a folder above it is closed "
+                                    "to others)" % copy)
+        self.argv[0] = runner
+        self.argv[self.argv.index("--bin") + 1] = os.path.join(copy, "bin")
+        self.argv = NOBODY + self.argv
         return self
 
     def run(self, timeout=120):
