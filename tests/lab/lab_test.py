@@ -15,6 +15,7 @@ import argparse
 import glob
 import json
 import os
+import pty
 import re
 import shutil
 import signal
@@ -202,6 +203,7 @@ def check_loss_lab(case, lab):
     case.assertFalse(lossy["clean"])
     case.assertEqual(done.returncode, 1)
     case.assertEqual(done.stdout.strip().split("\n")[-1], "2 pairs: 1 clean, 1 with errors")
+    case.assertNotIn("pairs done", done.stderr)  # no terminal, no progress
 
 
 class LossOnOneLink(NeedsNamespaces):
@@ -247,6 +249,40 @@ class WithoutNamespaces(LabCase):
                 self.assertIn(pace, done.stdout.split("\n")[1])
                 self.assertIn(problem, done.stdout)
                 self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
+
+    def test_the_progress_shows_on_a_terminal_and_nowhere_else(self):
+        description = {"seconds": 3, "hosts": [
+            {"name": "server", "stations": [station("responder", "02:01")]},
+            LOSS_LAB["hosts"][1]]}
+        lab = self.lab(description, "--no-namespaces")
+        master, slave = pty.openpty()
+        process = subprocess.Popen(lab.argv, stdout=subprocess.PIPE, stderr=slave, env=lab.env,
+                                   text=True)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                data = os.read(master, 4096)
+            except OSError:  # the runner's end closed the terminal's other side
+                break
+            if not data:
+                break
+            shown += data
+        os.close(master)
+        out, _ = process.communicate(timeout=60)
+        terminal = shown.decode(errors="replace")
+        print("\n$ " + " ".join(lab.argv) + "\n" + out + terminal.replace("\r", "\n"))
+        pair, = lab.results()
+        self.assert_kept_pace(pair)
+        self.assertEqual(process.returncode, 0)
+        # Seconds that go on, of the planned ones, and the pairs done so far.
+        seconds = [int(n) for n in re.findall(r"\rlab: ([0-9]+) s of [0-9]+, 0 of 1 pairs done",
+                                               terminal)]
+        self.assertGreater(len(set(seconds)), 2, repr(terminal))
+        self.assertEqual(seconds, sorted(seconds))
+        # The line is taken away before the table, which is on standard output.
+        self.assertTrue(terminal.endswith("\r"), repr(terminal[-40:]))
+        self.assertNotIn("pairs done", out)
 
     def test_without_root_it_says_so_in_one_line(self):
         done = self.lab(LOSS_LAB).without_root().run(timeout=30)
