@@ -19,7 +19,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/short_folders.h"
 #include "virtual_pc/lan_board/nic.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace {

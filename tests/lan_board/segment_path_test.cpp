@@ -15,7 +15,7 @@
 
 #include "tests/support/short_folders.h"
 #include "virtual_pc/network/segment_path.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace lan_board {
 namespace {
