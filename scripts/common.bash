@@ -65,3 +65,31 @@ parvo_build() {
     return 1
   fi
 }
+
+# parvo_quietly LOG COMMAND...: runs the command with its output going to
+# LOG; on a terminal the output's last line stays on one line of the screen
+# while it runs (cleared at the end), elsewhere nothing is shown. When the
+# command fails, the end of LOG is shown and the status returned.
+parvo_quietly() {
+  local log="$1" line width status
+  shift
+  : >"$log"
+  if [ -t 2 ]; then
+    width="$(($(tput cols 2>/dev/null || echo 80) - 8))"
+    set +e
+    "$@" 2>&1 | tee -a "$log" | while IFS= read -r line; do
+      printf '\r\033[K       %s' "${line:0:$width}" >&2
+    done
+    status="${PIPESTATUS[0]}"
+    set -e
+    printf '\r\033[K' >&2
+  else
+    status=0
+    "$@" >>"$log" 2>&1 || status=$?
+  fi
+  if [ "$status" -ne 0 ]; then
+    tail -30 "$log" >&2
+    echo "$* failed with status $status (the end of its output above, all of it in $log)" >&2
+  fi
+  return "$status"
+}

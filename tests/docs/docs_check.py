@@ -15,6 +15,8 @@ kinds and their directives for writers; in short:
   bench     `scripts/bench ARGS` lines: the benchmarks the arguments name exist
   exists    the commands' programs exist (what needs root, a terminal or minutes)
   text      not a command, a description or a key script (output, a format)
+  depends   the package's Depends as the docs give them: what dpkg-shlibdeps
+            makes of the programs under test (tests/docs/package_depends.py)
   menu-table / menu-tree  the table or list after it gives key paths and the
             screen each reaches: every path is run headless and its screen
             looked at
@@ -38,6 +40,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+
+# The package's Depends are read by the module beside this file; nothing is
+# written into the source tree for it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import package_depends  # noqa: E402
 
 ILLUSTRATION = "*(illustration)*"
 NOT_YET = "(not yet checked)"
@@ -168,6 +176,7 @@ DIRECTIVES = {
     "bench": set(),
     "exists": set(),
     "text": set(),
+    "depends": set(),
     "menu-table": set(),
     "menu-tree": set(),
 }
@@ -631,6 +640,22 @@ def menu_row_problem(scratch, row):
     return None
 
 
+def check_depends(scratch, block, where, problems):
+    given = package_depends.documented(block.text)
+    if given is None:
+        problems.append("%s: a depends block without \"Depends:\"" % where)
+        return
+    try:
+        real = package_depends.of_programs(
+            [os.path.join(ARGS.bin, name) for name in ("parvolin", "parvoset")])
+    except (OSError, RuntimeError) as e:
+        problems.append("%s: the programs' Depends: %s" % (where, e))
+        return
+    if given != real:
+        problems.append("%s: the page gives Depends: %s; the programs need: %s" % (
+            where, ", ".join(given), ", ".join(real)))
+
+
 # ---------------------------------------------------------------- a page
 
 CHECKS = {
@@ -639,6 +664,7 @@ CHECKS = {
     "exists": check_exists,
     "bench": check_bench,
     "text": check_text,
+    "depends": check_depends,
 }
 
 

@@ -20,18 +20,27 @@ for file in bin/parvolin bin/parvoset share/parvo/driver_disk/INSTALL.DOC \
     share/man/man1/parvolin.1.gz share/man/man1/parvoset.1.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
+# Every machine description of examples/ is installed; the lab's
+# descriptions and their schema stay with the lab runner in the source tree.
 if [ -d "$source_dir/examples" ]; then
   for example in "$source_dir"/examples/*; do
-    [ -e "$prefix/share/parvo/examples/$(basename "$example")" ] ||
-      fail "example $(basename "$example") is not installed"
+    name="$(basename "$example")"
+    case "$name" in
+      lab-*) [ ! -e "$prefix/share/parvo/examples/$name" ] || fail "the lab's $name is installed" ;;
+      *) [ -e "$prefix/share/parvo/examples/$name" ] || fail "example $name is not installed" ;;
+    esac
   done
 fi
+[ ! -e "$prefix/share/doc/parvo/lab.schema.json" ] || fail "the lab's schema is installed"
 
 # The dissector of the test's frames, where Wireshark reads a user's Lua
 # plugins when the prefix is ~/.local: tshark takes it from there.
-plugin="$(ls "$prefix"/lib*/wireshark/plugins/parvo_on_network.lua 2>/dev/null | head -1)"
+# (LIBDIR is lib, or lib/x86_64-linux-gnu where the build asks for Debian's
+# multiarch folder, as the package's build does; ~/.local is only tried with
+# the first, the layout an install with that prefix gives.)
+plugin="$(find "$prefix"/lib* -path '*/wireshark/plugins/parvo_on_network.lua' 2>/dev/null | head -1)"
 [ -n "$plugin" ] || fail "the Wireshark dissector is not installed in PREFIX/LIBDIR/wireshark/plugins"
-if command -v tshark >/dev/null; then
+if command -v tshark >/dev/null && [ "$plugin" = "$prefix/lib/wireshark/plugins/parvo_on_network.lua" ]; then
   mkdir -p "$scratch/home"
   ln -s "$prefix" "$scratch/home/.local"
   HOME="$scratch/home" tshark -G plugins 2>/dev/null | grep -q "parvo_on_network.lua" ||
