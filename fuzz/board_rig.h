@@ -20,7 +20,10 @@ namespace fuzz {
 // check sequence), and what the board sends.
 class QueueWire : public lan_board::Wire {
  public:
-  void Send(const std::vector<uint8_t>& frame) override { sent.push_back(frame); }
+  bool Send(const std::vector<uint8_t>& frame) override {
+    sent.push_back(frame);
+    return true;
+  }
   bool Receive(std::vector<uint8_t>& frame) override {
     if (incoming.empty()) return false;
     frame = std::move(incoming.front());

@@ -24,6 +24,7 @@ HostTime& SteadyHostTime() {
 
 void WirePace::Anchor() {
   origin_ = host_.Now() - std::chrono::nanoseconds(machine_.GetClock().Now());
+  lead_ = 0;
 }
 
 void WirePace::Start() {
@@ -42,14 +43,16 @@ vpc::Nanoseconds WirePace::Keep() {
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
-    machine_.Pace().GaveUp(host - now, now);
+    machine_.Pace().GaveUp(host - now + lead_, now, machine_.WireRoom());
     origin_ += std::chrono::nanoseconds(host - now);
+    lead_ = 0;
     return now;
   }
   if (now > host + kWireLead) {
-    Sleep(now - host - kWireLead / 2);
+    host_.Sleep(std::chrono::nanoseconds(now - host - kWireLead / 2));
     host = HostNow();
   }
+  lead_ = now > host ? now - host : 0;
   return host;
 }
 

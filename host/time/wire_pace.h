@@ -41,10 +41,16 @@ class WirePace {
   // The host's time on the machine's scale.
   vpc::Nanoseconds HostNow();
   // For a machine live on a wire: a lag of more than the lead is given up
-  // (and kept in the machine's pace record), a lead of more than the lead
-  // waited out. Gives the host's time afterwards.
+  // (and kept in the machine's pace record, measured in full: see lead_),
+  // a lead of more than the lead waited out. Gives the host's time
+  // afterwards.
   vpc::Nanoseconds Keep();
-  void Sleep(vpc::Nanoseconds span) { host_.Sleep(std::chrono::nanoseconds(span)); }
+  // The driver waits for the host to catch up (by `span`, at most the lead
+  // the machine has).
+  void Sleep(vpc::Nanoseconds span) {
+    host_.Sleep(std::chrono::nanoseconds(span));
+    lead_ = lead_ > span ? lead_ - span : 0;
+  }
   // Host time the driver itself spent on something else (the terminal
   // telling a lone Esc from the start of a key sequence): given up without
   // counting as a lag of the host.
@@ -54,6 +60,11 @@ class WirePace {
   vpc::Machine& machine_;
   HostTime& host_;
   std::chrono::nanoseconds origin_{0};  // host time of virtual time 0
+  // How far the machine was ahead of the host at the last pacing point. A
+  // machine ahead takes in no frame before the host's time, so a stall
+  // that follows keeps the segment's frames waiting for the whole of the
+  // host's time it lasted: the lag given up and this lead.
+  vpc::Nanoseconds lead_ = 0;
 };
 
 }  // namespace host

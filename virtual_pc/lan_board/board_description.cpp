@@ -188,7 +188,8 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
                                  const std::string& baseDirectory) {
   if (!entry.is_object()) throw vpc::DescriptionError(where + ": must be an object");
   RejectUnknownKeys(entry,
-                    {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "capture", "faults"},
+                    {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "fcs_on_wire", "capture",
+                     "faults"},
                     where, "");
   BoardDescription d;
   if (!entry.contains("io_base")) Fail(where, "io_base", "missing");
@@ -222,6 +223,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
     if (!ParseSegmentUrl(d.segment, &problem)) {
       throw vpc::DescriptionError(where + ".segment: " + problem);
     }
+  }
+  if (entry.contains("fcs_on_wire")) {
+    if (!entry["fcs_on_wire"].is_boolean()) Fail(where, "fcs_on_wire", "must be true or false");
+    d.fcsOnWire = entry["fcs_on_wire"].get<bool>();
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,

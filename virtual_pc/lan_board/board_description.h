@@ -63,6 +63,8 @@ struct BoardDescription {
   CableState cable = CableState::kOk;
   std::string segment;  // libvdeplug URL; empty: not attached to a wire
   std::string capture;  // absolute path of the pcap file; empty: no capture
+  // Frames on the segment carry their check sequence (see Nic::Wiring).
+  bool fcsOnWire = false;
   BoardFaults faults;
 };
 
