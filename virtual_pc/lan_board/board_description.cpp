@@ -169,11 +169,15 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
   }
   if (object.contains("transmit")) {
     const auto& t = RequireObject(object["transmit"], where, "faults.transmit");
-    RejectUnknownKeys(t, {"fail_every", "stall_at"}, where, "faults.transmit.");
+    RejectUnknownKeys(t, {"fail_every", "fail_at", "stall_at"}, where, "faults.transmit.");
     const uint64_t max = std::numeric_limits<uint32_t>::max();
     if (t.contains("fail_every")) {
       faults.transmit.failEvery = static_cast<uint32_t>(
           ReadNumber(t["fail_every"], where, "faults.transmit.fail_every", max));
+    }
+    if (t.contains("fail_at")) {
+      faults.transmit.failAt =
+          static_cast<uint32_t>(ReadNumber(t["fail_at"], where, "faults.transmit.fail_at", max));
     }
     if (t.contains("stall_at")) {
       faults.transmit.stallAt =

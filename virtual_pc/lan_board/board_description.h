@@ -37,6 +37,7 @@ struct WireFault {
 // transmission with the cable in the path).
 struct TransmitFault {
   uint32_t failEvery = 0;  // every Nth is aborted after 16 collisions (0: none)
+  uint32_t failAt = 0;     // the Nth alone is aborted so (0: none)
   uint32_t stallAt = 0;    // the Nth never ends: TXP stays set (0: none)
 };
 

@@ -97,7 +97,8 @@ void Nic::StartTransmission() {
   if (CableInPath()) {
     const TransmitFault& fault = w_.faults.transmit;
     ++transmissionsOnCable_;
-    abortThisTransmission_ = fault.failEvery != 0 && transmissionsOnCable_ % fault.failEvery == 0;
+    abortThisTransmission_ = (fault.failEvery != 0 && transmissionsOnCable_ % fault.failEvery == 0) ||
+                             (fault.failAt != 0 && transmissionsOnCable_ == fault.failAt);
     stallThisTransmission_ = fault.stallAt != 0 && transmissionsOnCable_ == fault.stallAt;
   }
   const vpc::Nanoseconds time = TransmissionTime();
