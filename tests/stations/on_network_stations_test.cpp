@@ -482,14 +482,14 @@ struct StallCase {
 
 void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
-class Stalls : public StationRuns, public ::testing::WithParamInterface<StallCase> {};
+class StalledStations : public StationRuns, public ::testing::WithParamInterface<StallCase> {};
 
 // A process of the pair stopped (SIGSTOP, then SIGCONT) 1.5 s into a 3 s
 // test, about as long as the Responder's ring holds the Initiator's frames
 // sent back to back: just below, at, just past. Whatever the counts, they
 // are clean or a station says why; the stopped station names its lag once
 // it is past the ring, and not before.
-TEST_P(Stalls, EveryRunIsCleanOrAStationSaysWhy) {
+TEST_P(StalledStations, EveryRunIsCleanOrAStationSaysWhy) {
   const StallCase& c = GetParam();
   Switch hub;
   if (c.stopped == Stopped::kHub) {
@@ -540,7 +540,7 @@ TEST_P(Stalls, EveryRunIsCleanOrAStationSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AtTheRing, Stalls,
+    AtTheRing, StalledStations,
     ::testing::Values(
         StallCase{"ResponderJustBelow", Stopped::kResponder, kRingMs - 2, StallCase::kBelow},
         StallCase{"ResponderAt", Stopped::kResponder, kRingMs, StallCase::kAt},
