@@ -4,7 +4,6 @@
 // end of its test (an overflow ends it as Esc does) and its partner only
 // frames missing; the host tells the user what happened when the run ends.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 
 #include "virtual_pc/core/clock.h"
