@@ -43,7 +43,7 @@ struct Station {
   // The station's process stopped (SIGSTOP) this long, this many seconds
   // after the first station started: a host that did not run it meanwhile.
   double stopAt = 0;
-  int stopMs = 0;
+  double stopMs = 0;
 };
 
 // The process whose environment names `stateDir` as its state folder.
@@ -72,7 +72,7 @@ void StopMeanwhile(const Station& s, const std::string& stateDir) {
     return;
   }
   kill(pid, SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(s.stopMs));
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(s.stopMs * 1000)));
   kill(pid, SIGCONT);
 }
 
@@ -496,15 +496,14 @@ TEST_P(StalledStations, EveryRunIsCleanOrAStationSaysWhy) {
     ASSERT_TRUE(hub.Started()) << "vde_switch did not start";
   }
   const std::string segment = c.stopped == Stopped::kHub ? hub.Url() : PointToPoint();
-  const int ms = static_cast<int>(c.stopMs);
   Station responder{"Responder", kResponderId, ResponderKeys(6)};
   Station initiator{"Initiator", kInitiatorId, InitiatorKeys(3), "", 1.0};
   if (c.stopped == Stopped::kResponder) {
     responder.stopAt = 2.7;
-    responder.stopMs = ms;
+    responder.stopMs = c.stopMs;
   } else if (c.stopped == Stopped::kInitiator) {
     initiator.stopAt = 1.7;  // after its own start
-    initiator.stopMs = ms;
+    initiator.stopMs = c.stopMs;
   }
   std::thread hubStop;
   if (c.stopped == Stopped::kHub) {
@@ -743,8 +742,12 @@ TEST_F(ThreeStations, NoiseWithTheCheckSequenceOnTheWireIsCountedWhole) {
   // and every damaged one is a receive error (a CRC error the board had
   // counted just before the counts began may be read just after, so one
   // more at most).
-  EXPECT_EQ(CountAt(done, 15, 66), wholeEchoes);
-  EXPECT_EQ(CountAt(table, 12, 60), wholeData);
+  // (An intact frame the board took just as its test ended may not be
+  // counted: one fewer at most.)
+  EXPECT_LE(CountAt(done, 15, 66), wholeEchoes);
+  EXPECT_GE(CountAt(done, 15, 66), wholeEchoes - 1);
+  EXPECT_LE(CountAt(table, 12, 60), wholeData);
+  EXPECT_GE(CountAt(table, 12, 60), wholeData - 1);
   EXPECT_GE(CountAt(done, 16, 66), damagedEchoes);
   EXPECT_LE(CountAt(done, 16, 66), damagedEchoes + 1);
   EXPECT_GE(CountAt(table, 12, 71), damagedData);
