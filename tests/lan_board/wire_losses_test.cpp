@@ -16,6 +16,7 @@
 #include "tests/lan_board/wire_rig.h"
 #include "virtual_pc/lan_board/crc32.h"
 #include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace board_test {
 namespace {

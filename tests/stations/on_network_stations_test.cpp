@@ -23,6 +23,7 @@
 #include "tests/support/shell.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace {
 
