@@ -6,6 +6,11 @@ def percent(x):
     return "%.1f %%" % (100 * x)
 
 
+HEAD = ("pair", "hosts", "Tx OK", "Rx OK", "errors", "result", "window", "rate",
+        "of limit", "CPU I", "CPU R", "sides", "pace")
+NUMERIC = {2, 3, 4, 7, 8, 9, 10}   # right-aligned
+
+
 def pace_column(o):
     """What each station said of its pace and its wire, or why a pair that
     kept pace has errors."""
@@ -26,29 +31,35 @@ def pace_column(o):
     return "kept pace, cable faults" if o.get("cable_faults") else "kept pace, unexplained"
 
 
+def table_row(o):
+    """One pair's cells as the table shows them (the report's too)."""
+    errors = (o["tx_fail"] or 0) + (o["rx_fail"] or 0)
+    fps = o["frames_per_second"]
+    pace = pace_column(o)
+    return (str(o["pair"]), "%s > %s" % (o["initiator_host"], o["responder_host"]),
+            str(o["tx_ok"] if o["tx_ok"] is not None else "-"),
+            str(o["rx_ok"] if o["rx_ok"] is not None else "-"), str(errors),
+            "%02Xh" % o["result"] if o["result"] is not None else "-", o["window"],
+            "%d frames/s" % round(fps) if fps is not None else "-",
+            "%.0f %%" % (100 * fps / LIMIT_PER_SECOND) if fps is not None else "-",
+            percent(o["initiator_cpu"]), percent(o["responder_cpu"]),
+            "agree" if o["agrees"] else "differ", pace)
+
+
+def last_line(results):
+    clean = sum(1 for o in results if o["clean"])
+    return "%d pairs: %d clean, %d with errors" % (len(results), clean, len(results) - clean)
+
+
 def print_table(results):
-    head = ("pair", "hosts", "Tx OK", "Rx OK", "errors", "result", "window", "rate",
-            "of limit", "CPU I", "CPU R", "sides", "pace")
-    rows = []
-    for o in results:
-        errors = (o["tx_fail"] or 0) + (o["rx_fail"] or 0)
-        fps = o["frames_per_second"]
-        pace = pace_column(o)
-        rows.append((str(o["pair"]), "%s > %s" % (o["initiator_host"], o["responder_host"]),
-                     str(o["tx_ok"] if o["tx_ok"] is not None else "-"),
-                     str(o["rx_ok"] if o["rx_ok"] is not None else "-"), str(errors),
-                     "%02Xh" % o["result"] if o["result"] is not None else "-", o["window"],
-                     "%d frames/s" % round(fps) if fps is not None else "-",
-                     "%.0f %%" % (100 * fps / LIMIT_PER_SECOND) if fps is not None else "-",
-                     percent(o["initiator_cpu"]), percent(o["responder_cpu"]),
-                     "agree" if o["agrees"] else "differ", pace))
+    head = HEAD
+    rows = [table_row(o) for o in results]
     widths = [max(len(r[k]) for r in rows + [head]) for k in range(len(head))]
-    numeric = {2, 3, 4, 7, 8, 9, 10}
+    numeric = NUMERIC
     for r in [head] + rows:
         print("  ".join(c.rjust(w) if k in numeric else c.ljust(w)
                         for k, (c, w) in enumerate(zip(r, widths))).rstrip())
     for o in results:
         for problem in o["problems"]:
             print("pair %d: %s" % (o["pair"], problem))
-    clean = sum(1 for o in results if o["clean"])
-    print("%d pairs: %d clean, %d with errors" % (len(results), clean, len(results) - clean))
+    print(last_line(results))
