@@ -141,7 +141,7 @@ def judge(pair, seconds):
                     and out["agrees"])
     # A pair with errors and no word from either station: the lab's own
     # cable faults, if its hosts have any; else nothing explains it.
-    out["cable_faults"] = i.host.faulty or r.host.faulty
+    out["cable_faults"] = bool(getattr(i.host, "faulty", False) or getattr(r.host, "faulty", False))
     if not out["clean"] and not out["problems"]:
         out["problems"].append("the errors are the cable's: %s" % (
             "the lab gives its hosts a lossy cable" if out["cable_faults"]

@@ -698,9 +698,10 @@ TEST_F(ThreeStations, NoiseWithTheCheckSequenceOnTheWireIsCountedWhole) {
   ASSERT_TRUE(KeptPace());
 
   // The frames for `self` in a capture, from the one that began the counts
-  // (the first whole frame of kind `start` from `partner`) on, and how many
-  // of them are not a whole test frame of any kind from `partner`: those
-  // were damaged on the way.
+  // (the first whole frame of kind `start` from `partner`) up to the first
+  // whole End frame (after it a Responder shows its counts on its next
+  // line), and how many of them are not a whole test frame of any kind from
+  // `partner`: those were damaged on the way.
   auto damagedFor = [](const std::string& file, const uint8_t* self, const uint8_t* partner,
                        uint8_t start, uint8_t kind, long* total, long* wholeOfKind) {
     char error[PCAP_ERRBUF_SIZE];
@@ -719,6 +720,7 @@ TEST_F(ThreeStations, NoiseWithTheCheckSequenceOnTheWireIsCountedWhole) {
         counting = whole && data[14] == start;
         if (!counting) continue;
       }
+      if (whole && data[14] == 4) break;  // End
       ++*total;
       damaged += whole ? 0 : 1;
       *wholeOfKind += whole && data[14] == kind ? 1 : 0;
