@@ -140,10 +140,7 @@ def judge(pair, seconds):
     out["clean"] = (not out["problems"] and out["result"] == 0x80 and out["window"] == "no errors"
                     and out["agrees"])
     # A pair with errors and no word from either station: the lab's own
-    # cable faults, if its hosts have any; else nothing explains it.
+    # cable faults, if its hosts have any (the table's pace column says
+    # which); else nothing explains it.
     out["cable_faults"] = bool(getattr(i.host, "faulty", False) or getattr(r.host, "faulty", False))
-    if not out["clean"] and not out["problems"]:
-        out["problems"].append("the errors are the cable's: %s" % (
-            "the lab gives its hosts a lossy cable" if out["cable_faults"]
-            else "no station said its host or its ring lost frames"))
     return out
