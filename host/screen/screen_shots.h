@@ -8,8 +8,10 @@ namespace host {
 
 class ScreenShots {
  public:
-  // Makes the folder (and its parents). False with a one-line *problem
-  // when it cannot be made.
+  // Takes the folder, made (with its parents) when the first picture is
+  // written: a run that takes none leaves nothing behind. False with a
+  // one-line *problem when it can never be made (a file stands where it or
+  // one of its parents would be).
   bool Open(const std::string& folder, std::string* problem);
   // Whether a snap's name can be a picture's file name in the folder: not
   // empty, no "/", not "." or "..".
@@ -18,12 +20,16 @@ class ScreenShots {
   std::string PathOf(const std::string& name) const;
   // NAME-1, NAME-2 ...: the first whose picture is not in the folder yet.
   std::string FreeName(const std::string& prefix) const;
-  // Writes NAME.png; false with *problem when it could not be written.
+  // Writes NAME.png (the folder made first, if need be); false with
+  // *problem when it could not be written.
   bool Write(const std::string& name, const uint8_t* cells, bool monochrome,
              std::string* problem) const;
 
  private:
+  bool MakeFolder(std::string* problem) const;
+
   std::string folder_;
+  mutable bool made_ = false;
 };
 
 }  // namespace host

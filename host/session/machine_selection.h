@@ -19,9 +19,11 @@ struct MachineSource {
   std::string baseDirectory;
 };
 
-// The description PARVO_MACHINE names, or the built-in machine of the
+// The description the run chose (`chosen`, PARVO_MACHINE: a file or an
+// example's name), or when that is empty the built-in machine of the
 // program. Throws vpc::DescriptionError with a one-line message.
-MachineSource SelectMachine(const char* programName, const std::string& stateDirectory);
+MachineSource SelectMachine(const char* programName, const std::string& chosen,
+                            const std::string& stateDirectory);
 
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
                                             const std::string& stateDirectory);

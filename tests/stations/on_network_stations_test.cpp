@@ -24,6 +24,7 @@
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/wire.h"
 #include "virtual_pc/network/vde_wire.h"
+#include "tests/support/short_folders.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ class StationRuns : public ::testing::Test {
   std::vector<RunResult> runs_;
 };
 
-std::string PointToPoint() { return "ptp://" + MakeTempDir("wire") + "/wire"; }
+std::string PointToPoint() { return "ptp://" + testing_support::MakeShortFolder("wire") + "/wire"; }
 
 constexpr const char* kInitiatorId = "02:00:4C:50:01:01";
 constexpr const char* kResponderId = "02:00:4C:50:02:01";
@@ -361,7 +362,7 @@ TEST_F(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
 class Switch {
  public:
   // `hub`: every frame to every port (vde_switch --hub), as the lab's.
-  explicit Switch(bool hub = false) : folder_(MakeTempDir("switch")) {
+  explicit Switch(bool hub = false) : folder_(testing_support::MakeShortFolder("switch")) {
     const std::string pidFile = folder_ + "/pid";
     const std::string command = testing_support::SourceDir() + "/scripts/short-slices vde_switch " +
                                 (hub ? "--hub " : "") + "-s " + folder_ + "/sock -d -p " + pidFile +
@@ -773,7 +774,8 @@ class TerminalStations : public ::testing::Test {
     if (!folder_.empty()) Tmux("kill-server");
   }
   std::string Tmux(const std::string& arguments) {
-    return testing_support::Shell("TERM=xterm-256color tmux -S '" + folder_ + "/sock' -f /dev/null " +
+    if (socket_.empty()) socket_ = testing_support::MakeShortFolder("tmux") + "/sock";
+    return testing_support::Shell("TERM=xterm-256color tmux -S '" + socket_ + "' -f /dev/null " +
                                   arguments + " 2>/dev/null");
   }
   void Start(const std::string& name, const std::string& nodeId, const std::string& segment) {
@@ -796,6 +798,7 @@ class TerminalStations : public ::testing::Test {
 
   static constexpr const char* kRunEnded = "run-ended";
   std::string folder_;
+  std::string socket_;  // the tmux server's, in a short folder
 };
 
 TEST_F(TerminalStations, AnInitiatorAndAResponderTestEachOther) {
