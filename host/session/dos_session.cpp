@@ -13,6 +13,7 @@
 
 #include "host/session/child_process.h"
 #include "host/session/small_file.h"
+#include "host/time/wire_verdict.h"
 #include "virtual_pc/description/printable_text.h"
 
 namespace host {
@@ -289,13 +290,13 @@ int DosSession::RunEntry() {
   }
   terminal_.Close();
   if (const std::string notice = interpreter_->TakeNotice(); !notice.empty()) Complain(notice);
-  // A busy host must not pass for a faulty wire. (A child's lag comes back
-  // with the machine's state; the run's own program tells it.)
-  if (!inherited_ && machine_->Pace().FellBehind()) {
-    Complain("the virtual PC fell " +
-             std::to_string(machine_->Pace().largestLag / vpc::kMillisecond) +
-             " ms behind real time on the wire; frames lost in this test may be the host's, "
-             "not the cable's");
+  // A busy host must not pass for a faulty wire. (A child's lag and its
+  // board's losses come back with the machine's state; the run's own
+  // program tells them.)
+  if (!inherited_) {
+    for (const std::string& line : WireVerdictLines(machine_->Pace(), machine_->LossesOnWire())) {
+      Complain(line);
+    }
   }
   if (!recorder_.Close()) Complain(settings_.record + ": cannot be written");
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");

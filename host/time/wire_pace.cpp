@@ -1,5 +1,6 @@
 #include "host/time/wire_pace.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "host/time/short_slices.h"
@@ -24,6 +25,13 @@ HostTime& SteadyHostTime() {
 
 void WirePace::Anchor() {
   origin_ = host_.Now() - std::chrono::nanoseconds(machine_.GetClock().Now());
+  lastLook_ = machine_.GetClock().Now();
+}
+
+void WirePace::Skip(std::chrono::nanoseconds span) {
+  origin_ += span;
+  const auto skipped = static_cast<vpc::Nanoseconds>(span.count());
+  lastLook_ = lastLook_ > skipped ? lastLook_ - skipped : 0;
 }
 
 void WirePace::Start() {
@@ -42,12 +50,18 @@ vpc::Nanoseconds WirePace::Keep() {
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
-    machine_.Pace().GaveUp(host - now, now);
+    // What waited in the segment meanwhile: everything since the machine
+    // last looked at the host's time, or since its own time if that is
+    // earlier (a machine ahead of the host takes in no frame before the
+    // host's time; one behind it has taken them up to its own).
+    machine_.Pace().GaveUp(host - std::min(now, lastLook_), now, machine_.WireRoom());
     origin_ += std::chrono::nanoseconds(host - now);
+    lastLook_ = now;
     return now;
   }
+  lastLook_ = host;
   if (now > host + kWireLead) {
-    Sleep(now - host - kWireLead / 2);
+    host_.Sleep(std::chrono::nanoseconds(now - host - kWireLead / 2));
     host = HostNow();
   }
   return host;

@@ -41,19 +41,25 @@ class WirePace {
   // The host's time on the machine's scale.
   vpc::Nanoseconds HostNow();
   // For a machine live on a wire: a lag of more than the lead is given up
-  // (and kept in the machine's pace record), a lead of more than the lead
-  // waited out. Gives the host's time afterwards.
+  // (and kept in the machine's pace record, measured in full: see
+  // lastLook_), a lead of more than the lead waited out. Gives the host's
+  // time afterwards.
   vpc::Nanoseconds Keep();
   void Sleep(vpc::Nanoseconds span) { host_.Sleep(std::chrono::nanoseconds(span)); }
   // Host time the driver itself spent on something else (the terminal
   // telling a lone Esc from the start of a key sequence): given up without
   // counting as a lag of the host.
-  void Skip(std::chrono::nanoseconds span) { origin_ += span; }
+  void Skip(std::chrono::nanoseconds span);
 
  private:
   vpc::Machine& machine_;
   HostTime& host_;
   std::chrono::nanoseconds origin_{0};  // host time of virtual time 0
+  // The host's time (on the machine's scale) when Keep last found the
+  // machine running, before any sleep. A lag is measured from there: a
+  // stall that came during a sleep or while the machine was ahead kept the
+  // segment's frames waiting all that time, not only for the lag given up.
+  vpc::Nanoseconds lastLook_ = 0;
 };
 
 }  // namespace host

@@ -81,7 +81,7 @@ def wait_for(path, what):
 def vde_switch(made, host, folder, name):
     sock = os.path.join(folder, name)
     Process(made, name, in_namespace(host) + ["vde_switch", "--hub", "--sock", sock],
-            folder, sock + ".log", keep_stdin=True)
+            folder, sock + ".log", keep_stdin=True, short_slices=True)
     wait_for(os.path.join(sock, "ctl"), "vde_switch " + name)
     return sock
 
@@ -106,7 +106,8 @@ def wire_stations(made, folder, hosts, join, pairs, namespaces):
                 far = vde_switch(made, s.host, folder, s.label + "-far")
                 Process(made, s.label + "-plug",
                         in_namespace(s.host) + ["vde_plug", "vde://" + far, s.uplink],
-                        folder, os.path.join(folder, s.label + "-plug.log"), keep_stdin=True)
+                        folder, os.path.join(folder, s.label + "-plug.log"), keep_stdin=True,
+                        short_slices=True)
             else:
                 far = shared
             c = s.host.cable
@@ -116,6 +117,7 @@ def wire_stations(made, folder, hosts, join, pairs, namespaces):
             if c.get("delay_ms", 0) or c.get("jitter_ms", 0):
                 argv += ["-d", "%g+%g" % (c.get("delay_ms", 0), c.get("jitter_ms", 0))]
             Process(made, s.label + "-filter", argv, folder,
-                    os.path.join(folder, s.label + "-filter.log"), keep_stdin=True)
+                    os.path.join(folder, s.label + "-filter.log"), keep_stdin=True,
+                    short_slices=True)
             s.segment = "vde://" + near
     time.sleep(0.3 if any(h.faulty for h in hosts) else 0)

@@ -7,6 +7,7 @@ import threading
 import time
 
 from parvolab.settings import LabError
+from parvolab.slices import preexec_short_slices
 
 
 class Made:
@@ -39,9 +40,12 @@ class Made:
 
 class Process:
     """A process of the lab in a session of its own: its own group, reaped
-    by a thread of its own, its resource use kept."""
+    by a thread of its own, its resource use kept. A process that carries
+    stations' frames (a hub, a plug, a filter) runs with the short scheduler
+    slices the stations ask for themselves (parvolab/slices.py)."""
 
-    def __init__(self, made, name, argv, cwd, log, env=None, keep_stdin=False):
+    def __init__(self, made, name, argv, cwd, log, env=None, keep_stdin=False,
+                 short_slices=False):
         self.name = name
         self.done = threading.Event()
         self.status = None
@@ -52,7 +56,8 @@ class Process:
             self.popen = subprocess.Popen(
                 argv, cwd=cwd, env=env, stdout=out, stderr=out,
                 stdin=subprocess.PIPE if keep_stdin else subprocess.DEVNULL,
-                start_new_session=True)
+                start_new_session=True,
+                preexec_fn=preexec_short_slices if short_slices else None)
         made.processes.append(self)
         threading.Thread(target=self._reap, daemon=True).start()
 

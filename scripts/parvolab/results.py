@@ -1,7 +1,7 @@
 """Reading what each pair's stations showed and said, and judging the pair."""
 import os
 
-from parvolab.settings import LAG, WINDOWS
+from parvolab.settings import LAG, OVERFLOW, REFUSED, WINDOWS
 
 
 def read_snaps(path):
@@ -29,14 +29,22 @@ def node_id_text(node_id):
     return node_id.replace(":", " ")
 
 
-def pace_of(station):
+def said_by(station):
+    """What the station said about its pace and its wire: the largest lag
+    (ms), the ring overflows (count, seconds into the test of the first),
+    the frames the segment refused; None where it said nothing of it."""
     try:
         with open(os.path.join(station.home, "output"), encoding="utf-8", errors="replace") as f:
             stderr = f.read()
     except OSError:
-        return None, ""
+        return {"lag": None, "overflows": None, "overflow_at": None, "refused": None}, ""
     lags = [int(m.group(1)) for m in LAG.finditer(stderr)]
-    return (max(lags) if lags else None), stderr.strip()
+    overflow = OVERFLOW.search(stderr)
+    refused = REFUSED.search(stderr)
+    return {"lag": max(lags) if lags else None,
+            "overflows": int(overflow.group(1)) if overflow else None,
+            "overflow_at": float(overflow.group(2)) if overflow else None,
+            "refused": int(refused.group(1)) if refused else None}, stderr.strip()
 
 
 def first_window(result):
@@ -58,8 +66,12 @@ def judge(pair, seconds):
     out = {"pair": pair.number, "initiator": i.node_id, "responder": r.node_id,
            "initiator_host": i.host.name, "responder_host": r.host.name, "problems": []}
     for who, s in (("initiator", i), ("responder", r)):
-        lag, stderr = pace_of(s)
+        said, stderr = said_by(s)
+        lag = said["lag"]
         out[who + "_lag_ms"] = lag
+        out[who + "_overflows"] = said["overflows"]
+        out[who + "_overflow_at"] = said["overflow_at"]
+        out[who + "_refused"] = said["refused"]
         out[who + "_status"] = s.process.status
         out[who + "_cpu"] = s.process.cpu_share
         if s.timed_out:
@@ -69,7 +81,15 @@ def judge(pair, seconds):
             out["problems"].append("the %s ended with status %s: %s"
                                    % (who, s.process.status, last_words))
         if lag is not None:
-            out["problems"].append("the %s fell %d ms behind real time" % (who, lag))
+            out["problems"].append("the %s fell %d ms behind real time: its host did not run it "
+                                   "for longer than its receive ring holds" % (who, lag))
+        if said["overflows"] is not None:
+            out["problems"].append("the %s's receive ring overflowed %.1f s into the test: frames "
+                                   "came in faster than it took them (its own lag, a hub's, or a "
+                                   "flood), and the overflow ended its test" % (who, said["overflow_at"]))
+        if said["refused"] is not None:
+            out["problems"].append("the segment refused %d frames the %s sent: the station or hub "
+                                   "at the other end did not read in time" % (said["refused"], who))
     counts = {k: count_at(done, row, 66) for k, row in
               (("tx_ok", 12), ("tx_fail", 13), ("rx_ok", 15), ("rx_fail", 16))}
     out.update(counts)
@@ -97,17 +117,17 @@ def judge(pair, seconds):
                                % (out["window"], out["result"]))
     if out["result"] is not None and out["result"] != 0xFF and found != node_id_text(r.node_id):
         out["problems"].append("the Initiator found %s, not its Responder" % found)
-    # Only Esc should end a test; a ring overflow ends it too, and a board
-    # whose ring overflows had a station that fell behind its frames.
+    # Only Esc should end a test; a ring overflow ends it too (the station
+    # says so, above).
     table = rsnaps.get("table")
     last_snap = isnaps.get("last")
     out["initiator_ended_early"] = out["result"] != 0xFF and not (
         last_snap and "Performing Tx/Rx test" in last_snap[7])
     out["responder_ended_early"] = not (table and "RESPONDER" in table[6])
     for who in ("initiator", "responder"):
-        if out[who + "_ended_early"]:
-            out["problems"].append("the %s's test ended before its Esc: a ring overflow ends it, "
-                                   "and the station fell behind its frames" % who)
+        if out[who + "_ended_early"] and out[who + "_overflows"] is None:
+            out["problems"].append("the %s's test ended before its Esc, and it did not say why"
+                                   % who)
     # The Responder's line of that Initiator: its counts are the mirror.
     line = next((row for row in table[12:18] if node_id_text(i.node_id) in row), None) if table else None
     if line is None:
@@ -119,4 +139,8 @@ def judge(pair, seconds):
         out["agrees"] = rtx == counts["rx_ok"] and rrx == counts["tx_ok"] and rerr == 0
     out["clean"] = (not out["problems"] and out["result"] == 0x80 and out["window"] == "no errors"
                     and out["agrees"])
+    # A pair with errors and no word from either station: the lab's own
+    # cable faults, if its hosts have any (the table's pace column says
+    # which); else nothing explains it.
+    out["cable_faults"] = bool(getattr(i.host, "faulty", False) or getattr(r.host, "faulty", False))
     return out

@@ -25,7 +25,11 @@ SLACK = 30.0               # past the planned end a station is stopped
 # A 1040-byte Data frame and its Echo on 10 Mbit/s, each with preamble,
 # check sequence and gap: 851 us each, 587 round trips a second.
 LIMIT_PER_SECOND = 587.4
+# What a station says on standard error when its counts may blame the
+# cable for what its host, a hub or a flood did (docs/on-network.md).
 LAG = re.compile(r"fell (\d+) ms behind real time")
+OVERFLOW = re.compile(r"receive ring overflowed (\d+) times?, (?:the first )?([\d.]+) s into the test")
+REFUSED = re.compile(r"the segment refused (\d+) frames?")
 
 WINDOWS = {
     "The on-network diagnostics shows that there is no errors !": "no errors",

@@ -25,9 +25,12 @@ def responder_keys(seconds):
 def start_station(made, folder, binary, station, keys, shots):
     home = os.path.join(folder, station.label)
     os.makedirs(home)
+    # Both stations of a pair are the lab's: their frames carry the check
+    # sequence, so whatever the segment damages is a CRC error where it
+    # arrives, as on a real cable.
     with open(os.path.join(home, "machine.json"), "w", encoding="utf-8") as f:
         json.dump({"boards": [{"io_base": "0x6100", "irq": 11, "node_id": station.node_id,
-                               "segment": station.segment}]}, f)
+                               "segment": station.segment, "fcs_on_wire": True}]}, f)
         f.write("\n")
     with open(os.path.join(home, "keys"), "w", encoding="utf-8") as f:
         f.write(keys + "\n")

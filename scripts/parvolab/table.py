@@ -11,17 +11,31 @@ HEAD = ("pair", "hosts", "Tx OK", "Rx OK", "errors", "result", "window", "rate",
 NUMERIC = {2, 3, 4, 7, 8, 9, 10}   # right-aligned
 
 
+def pace_column(o):
+    """What each station said of its pace and its wire, or why a pair that
+    kept pace has errors."""
+    said = []
+    for who, side in (("I", "initiator"), ("R", "responder")):
+        if o[side + "_lag_ms"] is not None:
+            said.append("%s %d ms behind" % (who, o[side + "_lag_ms"]))
+        if o.get(side + "_overflows") is not None:
+            said.append("%s ring overflow at %.1f s" % (who, o[side + "_overflow_at"]))
+        if o.get(side + "_refused") is not None:
+            said.append("%s %d frames refused" % (who, o[side + "_refused"]))
+        if o[side + "_ended_early"] and o.get(side + "_overflows") is None:
+            said.append("%s ended early" % who)
+    if said:
+        return ", ".join(said)
+    if o["clean"]:
+        return "kept pace"
+    return "kept pace, cable faults" if o.get("cable_faults") else "kept pace, unexplained"
+
+
 def table_row(o):
     """One pair's cells as the table shows them (the report's too)."""
     errors = (o["tx_fail"] or 0) + (o["rx_fail"] or 0)
     fps = o["frames_per_second"]
-    behind = []
-    for who, side in (("I", "initiator"), ("R", "responder")):
-        if o[side + "_lag_ms"] is not None:
-            behind.append("%s %d ms behind" % (who, o[side + "_lag_ms"]))
-        if o[side + "_ended_early"]:
-            behind.append("%s ended early" % who)
-    pace = ", ".join(behind) or "kept pace"
+    pace = pace_column(o)
     return (str(o["pair"]), "%s > %s" % (o["initiator_host"], o["responder_host"]),
             str(o["tx_ok"] if o["tx_ok"] is not None else "-"),
             str(o["rx_ok"] if o["rx_ok"] is not None else "-"), str(errors),

@@ -163,6 +163,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyTimingCase{"SecondTestReplyWhileTheNextSearchLeaves", 1, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A Search whose transmission fails (the second, aborted after sixteen
+// collisions) while the Reply to the first comes in: its TXE arrives after
+// the Reply, and it is still a Search's outcome, never a Data frame's
+// error. The run is clean: 80h, TxFail 0.
+TEST_F(InitiatorTest, ASearchThatFailsAfterTheReplyIsNotADataFramesError) {
+  BootStation(R"("faults": {"transmit": {"fail_at": 2}})");
+  Peer& responder = AddPeer(Peer::Role::kResponder);
+  responder.replies = false;
+  bool replied = false;
+  bool pressed = false;
+  driver_->watch = [&] {
+    if (!replied && responder.Count(kSearch) >= 1 &&
+        (machine_->GetIoBus().Read(kIoBase, 1) & 0x04) != 0) {  // CR: TXP, the second Search
+      replied = true;
+      peers_->SendNow(TestFrameTo(kStationAddress, kPeerAddress, kReply));
+    }
+    if (!pressed && responder.Count(kData) >= 20) {
+      pressed = true;
+      machine_->PressKey(0x1B, 0x01);
+    }
+  };
+  EXPECT_EQ(Run(), 0x80);
+  ASSERT_TRUE(replied);
+  EXPECT_EQ(responder.Count(kSearch), 1u) << "the second Search never reached the segment";
+  EXPECT_EQ(Counts().txFail, 0u);
+  EXPECT_EQ(Cell(13), 0);
+  EXPECT_EQ(Counts().txOk, responder.Count(kData));
+}
+
 struct TransmitFaultCase {
   const char* name;
   std::string boardKeys;

@@ -1,9 +1,12 @@
 // An Initiator whose host stalls in the middle of the Data exchange: the
 // scripted driver gives the lag up instead of repaying it, so no two Data
 // frames leave closer together than a frame takes on the cable, and the
-// machine keeps how far it fell behind. The host's clock here is the
-// test's own; it moves only when the driver sleeps (and once, by the
-// stall), so a station never falls behind except by the stall.
+// machine keeps how far it fell behind, in full. The host's clock here is
+// the test's own; it moves only when the driver sleeps (and once, by the
+// stall), so a station never falls behind except by the stall. Every lag
+// past the millisecond of lead is given up, a short one as a long one,
+// and only one longer than the receive ring holds of the partner's frames
+// (eleven test frames back to back, 9.4 ms) counts as falling behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,7 +75,18 @@ class StallingHost : public host::HostTime {
   std::chrono::nanoseconds now_{std::chrono::seconds(1)};
 };
 
-TEST(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
+struct StallCase {
+  const char* name;
+  std::chrono::nanoseconds stall;
+  bool fellBehind;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class WirePacing : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
+  const StallCase& stall = GetParam();
   const std::string folder = testing_support::MakeTempDir("pacing");
   const std::string segment = "ptp://" + testing_support::MakeShortFolder("pacing") + "/wire";
   auto machine = vpc::Machine::Create(
@@ -80,7 +94,7 @@ TEST(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
           segment + R"("}]})",
       "pacing machine", folder, folder);
   std::unique_ptr<lan_board::Wire> responderWire = lan_board::OpenVdeWire(segment, "responder");
-  StallingHost hostTime(*responderWire, 20, std::chrono::milliseconds(50));
+  StallingHost hostTime(*responderWire, 20, stall.stall);
   host::ScreenDumpFile dumps("");
   host::ScriptedDriver driver(*machine, host::ParseKeyScript("wait:0.7 Esc wait:1", "k"), {}, dumps,
                               hostTime);
@@ -98,12 +112,14 @@ TEST(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
   std::printf("Responder: %zu Data frames, %zu Echoes\n", hostTime.dataArrivals.size(),
               hostTime.echoes);
 
-  // The station fell behind by the stall (less the lead it had), and only
-  // by it.
-  EXPECT_GT(pace.largestLag, 50 * vpc::kMillisecond - host::kWireLead);
-  EXPECT_LE(pace.largestLag, 50 * vpc::kMillisecond);
+  // The station fell behind by the whole stall, the lead it had included
+  // (less the few port accesses' worth it ran on before it looked at the
+  // host's clock), and only by it.
+  const auto stalled = static_cast<vpc::Nanoseconds>(stall.stall.count());
+  EXPECT_GT(pace.largestLag, stalled - 100 * vpc::kMicrosecond);
+  EXPECT_LE(pace.largestLag, stalled);
   EXPECT_EQ(pace.givenUp, pace.largestLag);
-  EXPECT_TRUE(pace.FellBehind());
+  EXPECT_EQ(pace.FellBehind(), stall.fellBehind);
   ASSERT_GT(hostTime.dataArrivals.size(), 40u) << "the exchange went on after the stall";
   const auto cableTime = std::chrono::nanoseconds(lan_board::Nic::CableTime(sizeof(TestFrame) + 4));
   for (size_t i = 1; i < hostTime.dataArrivals.size(); ++i) {
@@ -116,5 +132,13 @@ TEST(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
   EXPECT_EQ(c.txOk, hostTime.dataArrivals.size());
   EXPECT_EQ(c.rxOk, hostTime.echoes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, WirePacing,
+    ::testing::Values(StallCase{"PastTheLead", std::chrono::milliseconds(2), false},
+                      StallCase{"WithinTheRing", std::chrono::milliseconds(5), false},
+                      StallCase{"PastTheRing", std::chrono::milliseconds(15), true},
+                      StallCase{"Long", std::chrono::milliseconds(50), true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -219,11 +219,16 @@ class WithoutNamespaces(LabCase):
         check_loss_lab(self, self.lab(LOSS_LAB, "--no-namespaces").without_root())
 
     def test_a_station_that_could_not_keep_up_is_shown_as_such(self):
-        # Stand-ins for stations that lost real time: a parvolin that says
-        # it fell behind, as a lagging station does; a Responder whose test
-        # ends long before its Esc, as a ring overflow ends it.
+        # Stand-ins for stations that lost real time or frames: a parvolin
+        # that says it fell behind, as a lagging station does; a Responder
+        # whose test ends long before its Esc without a word; stations that
+        # say their ring overflowed, or that the segment refused frames.
         lag_line = ('echo "parvolin: the virtual PC fell 250 ms behind real time on the wire;'
                     ' its frames came late" >&2')
+        overflow_line = ('echo "parvolin: the board\'s receive ring overflowed 1 time, 1.5 s into the'
+                         ' test, and 3 frames found it full; an overflow ends the test" >&2')
+        refused_line = ('echo "parvolin: the segment refused 4 frames the board sent (its queue to'
+                        ' the other end was full)" >&2')
         cases = [
             ("fell behind", '"$real" "$@"; status=$?; %s; exit $status' % lag_line,
              "I 250 ms behind, R 250 ms behind", "pair 1: the initiator fell 250 ms behind real time"),
@@ -231,6 +236,14 @@ class WithoutNamespaces(LabCase):
              "sed -i 's/Down Enter wait:\\([0-9.]*\\) snap:table Esc/Down Enter wait:2.5 Esc wait:\\1 snap:table/'"
              ' keys; exec "$real" "$@"',
              "R ended early", "pair 1: the responder's test ended before its Esc"),
+            ("ring overflow",
+             '"$real" "$@"; status=$?; %s; exit $status' % overflow_line,
+             "I ring overflow at 1.5 s, R ring overflow at 1.5 s",
+             "pair 1: the responder's receive ring overflowed 1.5 s into the test"),
+            ("frames refused",
+             '"$real" "$@"; status=$?; %s; exit $status' % refused_line,
+             "I 4 frames refused, R 4 frames refused",
+             "pair 1: the segment refused 4 frames the initiator sent"),
         ]
         for name, body, pace, problem in cases:
             with self.subTest(name):

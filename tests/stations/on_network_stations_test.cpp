@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,9 @@
 
 #include "tests/diag/diag_run.h"
 #include "tests/support/shell.h"
+#include "virtual_pc/lan_board/nic.h"
+#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 #include "tests/support/short_folders.h"
 
 namespace {
@@ -40,7 +45,7 @@ struct Station {
   // The station's process stopped (SIGSTOP) this long, this many seconds
   // after the first station started: a host that did not run it meanwhile.
   double stopAt = 0;
-  int stopMs = 0;
+  double stopMs = 0;
 };
 
 // The process whose environment names `stateDir` as its state folder.
@@ -69,7 +74,7 @@ void StopMeanwhile(const Station& s, const std::string& stateDir) {
     return;
   }
   kill(pid, SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(s.stopMs));
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(s.stopMs * 1000)));
   kill(pid, SIGCONT);
 }
 
@@ -351,13 +356,17 @@ TEST_F(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
 }
 
 // A VDE switch for three stations and more: started for the test, gone
-// after it.
+// after it. It runs with the stations' short scheduler slices, as the docs'
+// commands start it (scripts/short-slices), so that a busy host holds it
+// off no longer than a station.
 class Switch {
  public:
-  Switch() : folder_(testing_support::MakeShortFolder("switch")) {
+  // `hub`: every frame to every port (vde_switch --hub), as the lab's.
+  explicit Switch(bool hub = false) : folder_(testing_support::MakeShortFolder("switch")) {
     const std::string pidFile = folder_ + "/pid";
-    const std::string command =
-        "vde_switch -s " + folder_ + "/sock -d -p " + pidFile + " >/dev/null 2>&1";
+    const std::string command = testing_support::SourceDir() + "/scripts/short-slices vde_switch " +
+                                (hub ? "--hub " : "") + "-s " + folder_ + "/sock -d -p " + pidFile +
+                                " >/dev/null 2>&1";
     started_ = std::system(command.c_str()) == 0;
     for (int i = 0; i < 100 && started_; ++i) {
       pid_ = std::atoi(testing_support::ReadFile(pidFile).c_str());
@@ -370,6 +379,8 @@ class Switch {
   }
   bool Started() const { return started_ && pid_ > 0; }
   std::string Url() const { return "vde://" + folder_ + "/sock"; }
+  std::string Socket() const { return folder_ + "/sock"; }
+  pid_t Pid() const { return pid_; }
 
  private:
   std::string folder_;
@@ -419,6 +430,332 @@ TEST_F(ThreeStations, SevenInitiatorsInTurnFillTheTable) {
     const std::string n = std::to_string(line + 1);
     EXPECT_EQ(table.Text(12 + line, 6, 22), "  " + n + ". 02 00 4C 50 01 0" + n);
   }
+}
+
+// ---- Verdicts that blame the cable only for what the cable did ----
+
+// What a station says when its counts may blame the cable for its host, a
+// hub or a flood.
+constexpr const char* kOverflowed = "parvolin: the board's receive ring overflowed ";
+constexpr const char* kRefused = "parvolin: the segment refused ";
+// What the receive ring holds of test frames back to back at cable speed:
+// eleven of 851.2 us.
+constexpr double kRingMs = 11 * 0.8512;
+
+bool Says(const RunResult& run, const char* line) {
+  return run.standardError.find(line) != std::string::npos;
+}
+
+// A run that is clean (80h with the no-errors window, the Responder still
+// serving, not a word on either side), or in which a station's line says
+// what happened.
+::testing::AssertionResult CleanOrExplained(const RunResult& responder, const RunResult& initiator) {
+  bool said = false;
+  for (const RunResult* run : {&responder, &initiator}) {
+    said = said || Says(*run, kFellBehind) || Says(*run, kOverflowed) || Says(*run, kRefused);
+  }
+  if (said) return ::testing::AssertionSuccess();
+  const std::string window = initiator.Screen("result").Text(8, 12, 58);
+  const bool serving = StillServing(responder.Screen("table"), "  1. 02 00 4C 50 01 01");
+  if (window == "The on-network diagnostics shows that there is no errors !" && serving) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "errors that no station explains: \"" << window << "\", "
+                                       << (serving ? "the Responder still served"
+                                                   : "the Responder's test ended");
+}
+
+// The figure of a station's lag line, or -1.
+long LagOf(const RunResult& run) {
+  const size_t at = run.standardError.find(kFellBehind);
+  return at == std::string::npos ? -1 : std::atol(run.standardError.c_str() + at + std::strlen(kFellBehind));
+}
+
+enum class Stopped { kResponder, kInitiator, kHub };
+
+struct StallCase {
+  const char* name;
+  Stopped stopped;
+  double stopMs;
+  // Below what the ring holds the stopped station must not say it fell
+  // behind; past it, it must.
+  enum { kBelow, kAt, kPast } where;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class StalledStations : public StationRuns, public ::testing::WithParamInterface<StallCase> {};
+
+// A process of the pair stopped (SIGSTOP, then SIGCONT) 1.5 s into a 3 s
+// test, about as long as the Responder's ring holds the Initiator's frames
+// sent back to back: just below, at, just past. Whatever the counts, they
+// are clean or a station says why; the stopped station names its lag once
+// it is past the ring, and not before.
+TEST_P(StalledStations, EveryRunIsCleanOrAStationSaysWhy) {
+  const StallCase& c = GetParam();
+  Switch hub;
+  if (c.stopped == Stopped::kHub) {
+    ASSERT_TRUE(hub.Started()) << "vde_switch did not start";
+  }
+  const std::string segment = c.stopped == Stopped::kHub ? hub.Url() : PointToPoint();
+  Station responder{"Responder", kResponderId, ResponderKeys(6)};
+  Station initiator{"Initiator", kInitiatorId, InitiatorKeys(3), "", 1.0};
+  if (c.stopped == Stopped::kResponder) {
+    responder.stopAt = 2.7;
+    responder.stopMs = c.stopMs;
+  } else if (c.stopped == Stopped::kInitiator) {
+    initiator.stopAt = 1.7;  // after its own start
+    initiator.stopMs = c.stopMs;
+  }
+  std::thread hubStop;
+  if (c.stopped == Stopped::kHub) {
+    hubStop = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2700));
+      kill(hub.Pid(), SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(c.stopMs * 1000)));
+      kill(hub.Pid(), SIGCONT);
+    });
+  }
+  const std::vector<RunResult> runs = Run(segment, {responder, initiator});
+  if (hubStop.joinable()) hubStop.join();
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  // A station that was not stopped kept pace; else this host is too busy
+  // for the test to say anything.
+  const std::vector<std::string> stoppedName = {c.stopped == Stopped::kResponder   ? "Responder"
+                                                : c.stopped == Stopped::kInitiator ? "Initiator"
+                                                                                   : ""};
+  ASSERT_TRUE(KeptPace(stoppedName));
+  EXPECT_TRUE(CleanOrExplained(runs[0], runs[1]));
+  if (c.stopped != Stopped::kHub) {
+    const RunResult& stopped = runs[c.stopped == Stopped::kResponder ? 0 : 1];
+    const long lag = LagOf(stopped);
+    if (c.where == StallCase::kBelow) {
+      EXPECT_EQ(lag, -1) << stopped.standardError;
+    }
+    if (c.where == StallCase::kPast) {
+      EXPECT_GE(lag, static_cast<long>(c.stopMs) - 1) << stopped.standardError;
+      EXPECT_LE(lag, static_cast<long>(c.stopMs) + 5) << stopped.standardError;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheRing, StalledStations,
+    ::testing::Values(
+        StallCase{"ResponderJustBelow", Stopped::kResponder, kRingMs - 2, StallCase::kBelow},
+        StallCase{"ResponderAt", Stopped::kResponder, kRingMs, StallCase::kAt},
+        StallCase{"ResponderJustPast", Stopped::kResponder, kRingMs + 3, StallCase::kPast},
+        StallCase{"ResponderTwentyOne", Stopped::kResponder, 21, StallCase::kPast},
+        StallCase{"InitiatorJustBelow", Stopped::kInitiator, kRingMs - 2, StallCase::kBelow},
+        StallCase{"InitiatorAt", Stopped::kInitiator, kRingMs, StallCase::kAt},
+        StallCase{"InitiatorJustPast", Stopped::kInitiator, kRingMs + 3, StallCase::kPast},
+        StallCase{"HubJustBelow", Stopped::kHub, kRingMs - 2, StallCase::kBelow},
+        StallCase{"HubAt", Stopped::kHub, kRingMs, StallCase::kAt},
+        StallCase{"HubJustPast", Stopped::kHub, kRingMs + 3, StallCase::kPast}),
+    NameGenerator());
+
+// A hub that stops for 50 ms, which neither station sees: it delivers its
+// backlog at once, the Responder's ring overflows and its test ends; the
+// Responder says so, with the point of the test, and nobody says it fell
+// behind.
+TEST_F(ThreeStations, AStalledHubsBacklogOverflowsTheRingAndTheResponderSaysSo) {
+  Switch hub;
+  ASSERT_TRUE(hub.Started()) << "vde_switch did not start";
+  std::thread stop([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2700));
+    kill(hub.Pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(hub.Pid(), SIGCONT);
+  });
+  const std::vector<RunResult> runs =
+      Run(hub.Url(), {{"Responder", kResponderId, ResponderKeys(6)},
+                      {"Initiator", kInitiatorId, InitiatorKeys(3), "", 1.0}});
+  stop.join();
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  // The Initiator kept pace; the Responder may fall behind too, working off
+  // the backlog on a busy host.
+  ASSERT_TRUE(KeptPace({"Responder"}));
+  EXPECT_TRUE(CleanOrExplained(runs[0], runs[1]));
+  if (!StillServing(runs[0].Screen("table"), "  1. 02 00 4C 50 01 01")) {
+    EXPECT_TRUE(Says(runs[0], kOverflowed)) << runs[0].standardError;
+  }
+}
+
+// A flood from a third station on a hub (a hundred Data frames for the
+// Responder, back to back at cable speed, in the Initiator's name so that
+// the Responder echoes each): the Responder's ring overflows, and the
+// Responder says how often and when, about 2.5 s into its test, when the
+// flood came.
+TEST_F(ThreeStations, ABurstThatOverflowsTheRingIsNamedWithItsPointInTheTest) {
+  Switch hub(true);
+  ASSERT_TRUE(hub.Started()) << "vde_switch did not start";
+  std::thread burst([&] {
+    std::unique_ptr<lan_board::Wire> flooder = lan_board::OpenVdeWire(hub.Url(), "flooder");
+    std::vector<uint8_t> frame(1040, 0xA5);
+    const uint8_t to[6] = {0x02, 0x00, 0x4C, 0x50, 0x02, 0x01};
+    const uint8_t from[6] = {0x02, 0x00, 0x4C, 0x50, 0x01, 0x01};
+    std::copy(to, to + 6, frame.begin());
+    std::copy(from, from + 6, frame.begin() + 6);
+    frame[12] = 0x00;
+    frame[13] = 0x04;
+    frame[14] = 2;  // Data
+    frame[15] = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) {
+      flooder->Send(frame);
+      due += std::chrono::nanoseconds(lan_board::Nic::CableTime(1044));
+      std::this_thread::sleep_until(due);
+    }
+  });
+  const std::vector<RunResult> runs =
+      Run(hub.Url(), {{"Responder", kResponderId, ResponderKeys(5)},
+                      {"Initiator", kInitiatorId, InitiatorKeys(2.5), "", 1.0}});
+  burst.join();
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  // The Initiator kept pace; the flooded Responder, whose ring was full,
+  // may say a lag of a few milliseconds could have cost frames too.
+  ASSERT_TRUE(KeptPace({"Responder"}));
+  const std::string& err = runs[0].standardError;
+  const size_t at = err.find(kOverflowed);
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::string line = err.substr(at, err.find('\n', at) - at);
+  const size_t into = line.find(" s into the test");
+  ASSERT_NE(into, std::string::npos) << line;
+  const size_t figure = line.rfind(' ', into - 1) + 1;
+  const double seconds = std::atof(line.c_str() + figure);
+  EXPECT_GE(seconds, 1.5) << line;
+  EXPECT_LE(seconds, 3.5) << line;
+  EXPECT_NE(line.find("an overflow ends the test, and frames lost to it are not the cable's"),
+            std::string::npos)
+      << line;
+  EXPECT_FALSE(StillServing(runs[0].Screen("table"), "  1. 02 00 4C 50 01 01"))
+      << "an overflow ends the Responder's test";
+}
+
+// Noise on the cable between two hubs (wirefilter -n), both boards with
+// the check sequence on the wire: every frame a board received damaged is
+// one of its receive errors, as on a real cable. Each board's capture shows
+// what it got; a frame for it whose bytes are not the test frame's was
+// damaged on the way.
+TEST_F(ThreeStations, NoiseWithTheCheckSequenceOnTheWireIsCountedWhole) {
+  if (std::system("wirefilter -h >/dev/null 2>&1; command -v wirefilter >/dev/null") != 0) {
+    GTEST_SKIP() << "wirefilter (Debian's vde2) is not installed";
+  }
+  Switch near;
+  Switch far;
+  ASSERT_TRUE(near.Started() && far.Started()) << "vde_switch did not start";
+  const std::string folder = MakeTempDir("noise");
+  const std::string pidFile = folder + "/filter.pid";
+  const std::string filter = testing_support::SourceDir() + "/scripts/short-slices wirefilter -v " +
+                             near.Socket() + ":" + far.Socket() + " -n 100 --daemon --pidfile " +
+                             pidFile + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(filter.c_str()), 0) << filter;
+  pid_t filterPid = 0;
+  for (int i = 0; i < 100 && filterPid <= 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    filterPid = static_cast<pid_t>(std::atoi(testing_support::ReadFile(pidFile).c_str()));
+  }
+  ASSERT_GT(filterPid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string rCapture = folder + "/responder.pcap";
+  const std::string iCapture = folder + "/initiator.pcap";
+  stations_ = {};
+  std::vector<RunResult> runs(2);
+  std::thread responder([&] {
+    MachineSetup machine;
+    machine.boards[0].keys = std::string("\"node_id\": \"") + kResponderId + "\", \"segment\": \"" +
+                             near.Url() + "\", \"fcs_on_wire\": true, \"capture\": \"" + rCapture + "\"";
+    RunRequest request;
+    request.args = {"X"};
+    request.machineJson = MachineJson(machine);
+    request.keys = std::string(kToOnNetworkMenu) + "Down Enter wait:6 snap:table Esc Esc Esc Esc Esc";
+    request.stateDir = MakeTempDir("station");
+    request.timeoutSeconds = 90;
+    runs[0] = testing_support::RunProgram(request);
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  MachineSetup machine;
+  machine.boards[0].keys = std::string("\"node_id\": \"") + kInitiatorId + "\", \"segment\": \"" +
+                           far.Url() + "\", \"fcs_on_wire\": true, \"capture\": \"" + iCapture + "\"";
+  RunRequest request;
+  request.args = {"X"};
+  request.machineJson = MachineJson(machine);
+  // Receive errors and missing data: two result windows.
+  request.keys = std::string(kToOnNetworkMenu) +
+                 "Enter wait:2.5 Esc snap:done Space snap:result Esc Esc Esc Esc Esc Esc Esc";
+  request.stateDir = MakeTempDir("station");
+  request.timeoutSeconds = 90;
+  runs[1] = testing_support::RunProgram(request);
+  responder.join();
+  kill(filterPid, SIGTERM);
+  runs_ = runs;
+  stations_ = {{"Responder", kResponderId, ""}, {"Initiator", kInitiatorId, ""}};
+  ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
+  ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
+  ASSERT_TRUE(KeptPace());
+
+  // The frames for `self` in a capture, from the one that began the counts
+  // (the first whole frame of kind `start` from `partner`) up to the first
+  // whole End frame (after it a Responder shows its counts on its next
+  // line), and how many of them are not a whole test frame of any kind from
+  // `partner`: those were damaged on the way.
+  auto damagedFor = [](const std::string& file, const uint8_t* self, const uint8_t* partner,
+                       uint8_t start, uint8_t kind, long* total, long* wholeOfKind) {
+    char error[PCAP_ERRBUF_SIZE];
+    pcap_t* capture = pcap_open_offline(file.c_str(), error);
+    if (capture == nullptr) return -1L;
+    long damaged = 0;
+    bool counting = false;
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    while (pcap_next_ex(capture, &header, &data) == 1) {
+      if (header->caplen < 6 || !std::equal(self, self + 6, data)) continue;
+      bool whole = header->caplen == 1040 && std::equal(partner, partner + 6, data + 6) &&
+                   data[12] == 0x00 && data[13] == 0x04 && data[14] <= 4 && data[15] == 0;
+      for (uint32_t i = 16; whole && i < header->caplen; ++i) whole = data[i] == 0xA5;
+      if (!counting) {
+        counting = whole && data[14] == start;
+        if (!counting) continue;
+      }
+      if (whole && data[14] == 4) break;  // End
+      ++*total;
+      damaged += whole ? 0 : 1;
+      *wholeOfKind += whole && data[14] == kind ? 1 : 0;
+    }
+    pcap_close(capture);
+    return damaged;
+  };
+  const uint8_t responderId[6] = {0x02, 0x00, 0x4C, 0x50, 0x02, 0x01};
+  const uint8_t initiatorId[6] = {0x02, 0x00, 0x4C, 0x50, 0x01, 0x01};
+  long echoes = 0;
+  long data = 0;
+  long wholeEchoes = 0;
+  long wholeData = 0;
+  const long damagedEchoes = damagedFor(iCapture, initiatorId, responderId, 1, 3, &echoes, &wholeEchoes);
+  const long damagedData = damagedFor(rCapture, responderId, initiatorId, 2, 2, &data, &wholeData);
+  const ScreenDump& done = runs[1].Screen("done");
+  const ScreenDump& table = runs[0].Screen("table");
+  std::printf("Initiator: %ld frames, %ld damaged, Rx Fail %ld; Responder: %ld Data frames, %ld damaged, Rx FAIL %ld\n",
+              echoes, damagedEchoes, CountAt(done, 16, 66), data, damagedData, CountAt(table, 12, 71));
+  ASSERT_GT(damagedEchoes + damagedData, 0) << "the noise damaged nothing";
+  // No damaged frame counted as good: the good counts are the whole frames,
+  // and every damaged one is a receive error (a CRC error the board had
+  // counted just before the counts began may be read just after, so one
+  // more at most).
+  // (An intact frame the board took just as its test ended may not be
+  // counted: one fewer at most.)
+  EXPECT_LE(CountAt(done, 15, 66), wholeEchoes);
+  EXPECT_GE(CountAt(done, 15, 66), wholeEchoes - 1);
+  EXPECT_LE(CountAt(table, 12, 60), wholeData);
+  EXPECT_GE(CountAt(table, 12, 60), wholeData - 1);
+  EXPECT_GE(CountAt(done, 16, 66), damagedEchoes);
+  EXPECT_LE(CountAt(done, 16, 66), damagedEchoes + 1);
+  EXPECT_GE(CountAt(table, 12, 71), damagedData);
+  EXPECT_LE(CountAt(table, 12, 71), damagedData + 1);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ class MemoryWire : public lan_board::Wire {
   MemoryWire(const MemoryWire&) = delete;
   MemoryWire& operator=(const MemoryWire&) = delete;
 
-  void Send(const std::vector<uint8_t>& frame) override;
+  // A segment in memory takes every frame.
+  bool Send(const std::vector<uint8_t>& frame) override;
   bool Receive(std::vector<uint8_t>& frame) override {
     Join();
     if (incoming.empty()) return false;
@@ -85,10 +86,11 @@ inline void MemoryWire::Join() {
   segment_->Join(this);
 }
 
-inline void MemoryWire::Send(const std::vector<uint8_t>& frame) {
+inline bool MemoryWire::Send(const std::vector<uint8_t>& frame) {
   Join();
   sent.push_back(frame);
   if (segment_ != nullptr) segment_->Carry(this, frame);
+  return true;
 }
 
 }  // namespace testing_support

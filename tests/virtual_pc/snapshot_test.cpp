@@ -32,14 +32,17 @@ TEST(SnapshotTest, AFreshMachineTakesOverScreenTimeMasksAndTypeAhead) {
 }
 
 // A child that fell behind on the wire hands the record back, and what it
-// had not worked off goes on adding up in the parent.
+// had not worked off goes on adding up in the parent (against a ring that
+// holds 20 ms here).
 TEST(SnapshotTest, TheLagRecordGoesToTheChildAndBack) {
+  constexpr vpc::Nanoseconds kRoom = 20 * vpc::kMillisecond;
   auto parent = vpc_test::MakeMachine("");
-  parent->Pace().GaveUp(8 * vpc::kMillisecond, vpc::kSecond);
+  parent->Pace().GaveUp(8 * vpc::kMillisecond, vpc::kSecond, kRoom);
   auto child = vpc_test::MakeMachine("");
   child->RestoreSnapshot(parent->SaveSnapshot());
   EXPECT_EQ(child->Pace().largestLag, 8 * vpc::kMillisecond);
-  child->Pace().GaveUp(15 * vpc::kMillisecond, vpc::kSecond + 10 * vpc::kMillisecond);
+  EXPECT_FALSE(child->Pace().FellBehind());
+  child->Pace().GaveUp(15 * vpc::kMillisecond, vpc::kSecond + 10 * vpc::kMillisecond, kRoom);
   parent->RestoreSnapshot(child->SaveSnapshot());
   EXPECT_EQ(parent->Pace().largestLag, 21 * vpc::kMillisecond);
   EXPECT_EQ(parent->Pace().givenUp, 23 * vpc::kMillisecond);

@@ -167,11 +167,15 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
   }
   if (object.contains("transmit")) {
     const auto& t = RequireObject(object["transmit"], where, "faults.transmit");
-    RejectUnknownKeys(t, {"fail_every", "stall_at"}, where, "faults.transmit.");
+    RejectUnknownKeys(t, {"fail_every", "fail_at", "stall_at"}, where, "faults.transmit.");
     const uint64_t max = std::numeric_limits<uint32_t>::max();
     if (t.contains("fail_every")) {
       faults.transmit.failEvery = static_cast<uint32_t>(
           ReadNumber(t["fail_every"], where, "faults.transmit.fail_every", max));
+    }
+    if (t.contains("fail_at")) {
+      faults.transmit.failAt =
+          static_cast<uint32_t>(ReadNumber(t["fail_at"], where, "faults.transmit.fail_at", max));
     }
     if (t.contains("stall_at")) {
       faults.transmit.stallAt =
@@ -187,7 +191,8 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
                                  const BoardHostChecks& checks) {
   if (!entry.is_object()) throw vpc::DescriptionError(where + ": must be an object");
   RejectUnknownKeys(entry,
-                    {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "capture", "faults"},
+                    {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "fcs_on_wire", "capture",
+                     "faults"},
                     where, "");
   BoardDescription d;
   if (!entry.contains("io_base")) Fail(where, "io_base", "missing");
@@ -221,6 +226,10 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
     if (checks.segmentUrl && !checks.segmentUrl(d.segment, &problem)) {
       throw vpc::DescriptionError(where + ".segment: " + problem);
     }
+  }
+  if (entry.contains("fcs_on_wire")) {
+    if (!entry["fcs_on_wire"].is_boolean()) Fail(where, "fcs_on_wire", "must be true or false");
+    d.fcsOnWire = entry["fcs_on_wire"].get<bool>();
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,

@@ -37,6 +37,7 @@ struct WireFault {
 // transmission with the cable in the path).
 struct TransmitFault {
   uint32_t failEvery = 0;  // every Nth is aborted after 16 collisions (0: none)
+  uint32_t failAt = 0;     // the Nth alone is aborted so (0: none)
   uint32_t stallAt = 0;    // the Nth never ends: TXP stays set (0: none)
 };
 
@@ -63,6 +64,8 @@ struct BoardDescription {
   CableState cable = CableState::kOk;
   std::string segment;  // libvdeplug URL; empty: not attached to a wire
   std::string capture;  // absolute path of the pcap file; empty: no capture
+  // Frames on the segment carry their check sequence (see Nic::Wiring).
+  bool fcsOnWire = false;
   BoardFaults faults;
 };
 

@@ -46,7 +46,7 @@ class Board : public vpc::IoDevice, public LanBoard {
         wire_(std::move(wire)),
         capture_(std::move(capture)),
         nic_({context.clock, memory_, eeprom_, wire_.get(), capture_.get(), d.cable, d.faults,
-              [this](bool high) { DriveInterrupt(high); }}),
+              [this](bool high) { DriveInterrupt(high); }, d.fcsOnWire}),
         pci_(d.ioBase, d.irq,
              {[this](uint16_t base) { context_.ioBus.Move(this, base); },
               [this](bool on) { context_.ioBus.SetEnabled(this, on); }}) {
@@ -74,6 +74,8 @@ class Board : public vpc::IoDevice, public LanBoard {
   }
 
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
+  vpc::Nanoseconds RingRoom() const override { return nic_.RingRoom(); }
+  const vpc::WireLosses& Losses() const override { return nic_.Losses(); }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();
@@ -82,6 +84,9 @@ class Board : public vpc::IoDevice, public LanBoard {
     vpc::StateWriter memory;
     memory.Block(memory_.Prom()).Block(memory_.Ram());
     snapshot[Key("memory")] = memory.Take();
+    const vpc::WireLosses& l = nic_.Losses();
+    snapshot[Key("losses")] =
+        vpc::StateWriter().U32(l.overflows).U32(l.framesMissed).U64(l.firstOverflowAfter).U32(l.refused).Take();
     // Whether this run has begun the capture file, so that a program the
     // machine is handed to goes on writing it instead of starting afresh.
     if (capture_) snapshot[Key("capture")] = {static_cast<uint8_t>(capture_->Begun() ? 1 : 0)};
@@ -105,6 +110,16 @@ class Board : public vpc::IoDevice, public LanBoard {
       refuse("eeprom_chip");
     }
     if (const auto* pci = find("pci"); pci && !pci_.Restore(*pci)) refuse("pci");
+    if (const auto* saved = find("losses")) {
+      vpc::StateReader r(*saved);
+      vpc::WireLosses l;
+      l.overflows = r.U32();
+      l.framesMissed = r.U32();
+      l.firstOverflowAfter = r.U64();
+      l.refused = r.U32();
+      if (!r.Complete()) refuse("losses");
+      nic_.RestoreLosses(l);
+    }
     // Before the controller: a running receiver restored goes on the cable.
     if (const auto* capture = find("capture");
         capture_ && capture && capture->size() == 1 && (*capture)[0] == 1) {

@@ -6,7 +6,7 @@
 // and 32 bits) and the reset port at 1Fh. Its EEPROM contents are kept in
 // the persistent store under "board<index>.eeprom"; its power-on state goes
 // into a snapshot under "board<index>.pci", ".nic", ".eeprom_chip",
-// ".memory" and, with a capture file, ".capture".
+// ".memory", ".losses" and, with a capture file, ".capture".
 #pragma once
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/core/snapshot.h"
+#include "virtual_pc/core/wire_losses.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/wire.h"
@@ -39,6 +40,10 @@ class LanBoard : public vpc::SnapshotPart {
   // cable in the path and the cable goes to a segment. Other stations'
   // frames then arrive in host time.
   virtual bool LiveOnWire() const = 0;
+  // How long its ring holds a partner's frames sent at the most (Nic::RingRoom).
+  virtual vpc::Nanoseconds RingRoom() const = 0;
+  // What it lost on the wire unseen by the program (kept in its snapshot).
+  virtual const vpc::WireLosses& Losses() const = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

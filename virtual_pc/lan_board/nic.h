@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "virtual_pc/core/clock.h"
+#include "virtual_pc/core/wire_losses.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/buffer_memory.h"
 #include "virtual_pc/lan_board/capture.h"
@@ -40,6 +41,11 @@ class Nic {
     CableState cable;
     BoardFaults faults;
     std::function<void(bool high)> interruptLine;
+    // Frames go on the segment with their four check bytes, and those that
+    // come in are checked as they came (else the segment carries frames
+    // without them, and a frame's check sequence is formed afresh where it
+    // arrives).
+    bool fcsOnWire;
   };
 
   explicit Nic(Wiring wiring);
@@ -96,6 +102,13 @@ class Nic {
 
   // Running with the cable in the path and the cable on a segment.
   bool LiveOnWire() const;
+  // How long the receive ring's free pages hold what a partner sends at
+  // the most, test frames back to back at 10 Mbit/s: a host that leaves
+  // the program unserved for longer may cost frames to an overflow.
+  vpc::Nanoseconds RingRoom() const;
+  // What the board lost on the wire that the program does not see.
+  const vpc::WireLosses& Losses() const { return losses_; }
+  void RestoreLosses(const vpc::WireLosses& losses) { losses_ = losses; }
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
@@ -214,6 +227,8 @@ class Nic {
   // Until then the frame last taken from the segment is still arriving.
   vpc::Nanoseconds receivingUntil_ = 0;
   uint32_t framesOnWire_ = 0;
+  vpc::WireLosses losses_;
+  vpc::Nanoseconds onWireSince_ = 0;  // when the receiver last went on the segment
   // Transmissions begun with the cable in the path, and whether the one in
   // progress is one the transmit fault aborts or stalls.
   uint32_t transmissionsOnCable_ = 0;

@@ -103,6 +103,11 @@ void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
   if (ringPages <= 0 || regs_.curr < regs_.pstart || regs_.curr >= regs_.pstop) return;
   const int pages = static_cast<int>((frame.size() + kRingHeaderBytes + 255) / 256);
   if (pages > FreeRingPages()) {
+    if (!regs_.ringOverflow) {
+      if (losses_.overflows == 0) losses_.firstOverflowAfter = w_.clock.Now() - onWireSince_;
+      ++losses_.overflows;
+    }
+    ++losses_.framesMissed;
     regs_.rsr |= rsr::kMissed;
     regs_.isr |= isr::kOverwrite;
     regs_.ringOverflow = true;
@@ -130,6 +135,13 @@ void Nic::StoreInRing(const std::vector<uint8_t>& frame, uint8_t status) {
   if (status & rsr::kReceivedIntact) regs_.isr |= isr::kPacketReceived;
 }
 
+vpc::Nanoseconds Nic::RingRoom() const {
+  // A test frame with its check sequence, behind its ring header.
+  constexpr size_t kTestFrameOnCable = 1040 + 4;
+  constexpr int kPagesPerFrame = static_cast<int>((kTestFrameOnCable + kRingHeaderBytes + 255) / 256);
+  return static_cast<vpc::Nanoseconds>(FreeRingPages() / kPagesPerFrame) * CableTime(kTestFrameOnCable);
+}
+
 bool Nic::ReceivingFromWire() const {
   return w_.wire != nullptr && regs_.started && !resetting_ && LoopbackMode() == 0;
 }
@@ -143,6 +155,7 @@ void Nic::UpdateWirePolling() {
   std::vector<uint8_t> stale;
   while (w_.wire->Receive(stale)) {
   }
+  onWireSince_ = w_.clock.Now();
   pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
 }
 
@@ -155,12 +168,20 @@ void Nic::PollWire() {
   const vpc::Nanoseconds now = w_.clock.Now();
   std::vector<uint8_t> frame;
   if (now >= receivingUntil_ && w_.wire->Receive(frame)) {
-    if (w_.capture != nullptr) w_.capture->Record(frame);
-    // Stations on a virtual segment may leave short frames unpadded; the
-    // check sequence the segment does not carry is the sender's own.
-    if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);
-    const auto fcs = FrameCheckSequence(frame.data(), frame.size(), false);
-    frame.insert(frame.end(), fcs.begin(), fcs.end());
+    if (w_.fcsOnWire) {
+      // The frame as it came, check bytes and damage and all; the capture
+      // shows it without the check bytes, as a capture of a cable does.
+      if (w_.capture != nullptr) {
+        w_.capture->Record(std::vector<uint8_t>(frame.begin(), frame.end() - std::min<size_t>(frame.size(), 4)));
+      }
+    } else {
+      if (w_.capture != nullptr) w_.capture->Record(frame);
+      // Stations on a virtual segment may leave short frames unpadded; the
+      // check sequence the segment does not carry is the sender's own.
+      if (frame.size() < kMinimumFrame) frame.resize(kMinimumFrame, 0x00);
+      const auto fcs = FrameCheckSequence(frame.data(), frame.size(), false);
+      frame.insert(frame.end(), fcs.begin(), fcs.end());
+    }
     receivingUntil_ = now + CableTime(frame.size());
     Receive(frame, false);
     UpdateInterruptLine();

@@ -3,6 +3,7 @@
 // frame comes back into the receiver; in normal operation and in external
 // loopback it goes onto the cable.
 #include <algorithm>
+#include <array>
 
 #include "virtual_pc/lan_board/crc32.h"
 #include "virtual_pc/lan_board/nic.h"
@@ -96,7 +97,8 @@ void Nic::StartTransmission() {
   if (CableInPath()) {
     const TransmitFault& fault = w_.faults.transmit;
     ++transmissionsOnCable_;
-    abortThisTransmission_ = fault.failEvery != 0 && transmissionsOnCable_ % fault.failEvery == 0;
+    abortThisTransmission_ = (fault.failEvery != 0 && transmissionsOnCable_ % fault.failEvery == 0) ||
+                             (fault.failAt != 0 && transmissionsOnCable_ == fault.failAt);
     stallThisTransmission_ = fault.stallAt != 0 && transmissionsOnCable_ == fault.stallAt;
   }
   const vpc::Nanoseconds time = TransmissionTime();
@@ -132,15 +134,19 @@ void Nic::FinishTransmission() {
 }
 
 void Nic::PutOnWire(std::vector<uint8_t> frame) {
-  // The segment carries frames without their check sequence. One whose
-  // check sequence is wrong is discarded by the segment as a switch
-  // discards it, so it never reaches another station.
+  // Without the check sequence on the wire the segment carries frames
+  // without it, and one whose check sequence is wrong is discarded by the
+  // segment as a switch discards it, so it never reaches another station.
+  // With it, the frame goes as it is and its receiver finds the fault.
   if (frame.size() < 4) return;
-  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), false);
+  const bool intact = w_.fcsOnWire || FrameCheckSequenceValid(frame.data(), frame.size(), false);
+  std::array<uint8_t, 4> fcs;
+  std::copy(frame.end() - 4, frame.end(), fcs.begin());
   // (erase, not resize: GCC 12 cannot see that resize here only shrinks.)
   frame.erase(frame.end() - 4, frame.end());
   const WireFault& fault = w_.faults.wire;
   bool lost = false;
+  bool damaged = false;
   if (w_.wire != nullptr) {
     ++framesOnWire_;
     lost = fault.dropEvery != 0 && framesOnWire_ % fault.dropEvery == 0;
@@ -152,13 +158,20 @@ void Nic::PutOnWire(std::vector<uint8_t> frame) {
       const size_t offset = 16 + (fault.damageOdd ? 1 : 0) +
                             2 * ((framesOnWire_ / fault.damageEvery) % std::max<size_t>(pairs, 1));
       frame[offset] ^= 0xFF;
+      damaged = true;
     }
   }
   // The capture sees the frame as it left the board, also when the segment
   // then discards or loses it.
   if (w_.capture != nullptr) w_.capture->Record(frame);
   if (w_.wire == nullptr || lost || !intact) return;
-  w_.wire->Send(frame);
+  if (w_.fcsOnWire) {
+    // The check sequence as the board formed it (a broken CRC unit's too),
+    // over the frame as it was in the buffer or, damaged, as it became.
+    if (damaged) fcs = FrameCheckSequence(frame.data(), frame.size(), w_.faults.crcBroken);
+    frame.insert(frame.end(), fcs.begin(), fcs.end());
+  }
+  if (!w_.wire->Send(frame)) ++losses_.refused;
 }
 
 }  // namespace lan_board

@@ -13,8 +13,8 @@ class Wire {
  public:
   virtual ~Wire() = default;
   // Never blocks: a frame the segment cannot take now is lost, as on a
-  // congested network.
-  virtual void Send(const std::vector<uint8_t>& frame) = 0;
+  // congested network, and Send says so (false: its queue was full).
+  virtual bool Send(const std::vector<uint8_t>& frame) = 0;
   // Takes one waiting frame, if any, without waiting.
   virtual bool Receive(std::vector<uint8_t>& frame) = 0;
 };

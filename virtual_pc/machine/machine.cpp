@@ -182,6 +182,19 @@ class MachineImpl : public Machine {
     return false;
   }
 
+  Nanoseconds WireRoom() override {
+    Nanoseconds room = UINT64_MAX;
+    for (const auto& board : boards_) {
+      if (board->LiveOnWire()) room = std::min(room, board->RingRoom());
+    }
+    return room;
+  }
+  WireLosses LossesOnWire() override {
+    WireLosses losses;
+    for (const auto& board : boards_) losses += board->Losses();
+    return losses;
+  }
+
   PaceRecord& Pace() override { return pace_; }
 
   const std::string& StandardOutput() override { return standardOutput_; }
@@ -204,6 +217,7 @@ class MachineImpl : public Machine {
     s["pace.given_up"] = U64Bytes(pace_.givenUp);
     s["pace.behind"] = U64Bytes(pace_.behind);
     s["pace.last_at"] = U64Bytes(pace_.lastAt);
+    s["pace.past_ring"] = U64Bytes(pace_.pastRing);
     for (const auto& board : boards_) board->SaveTo(s);
     dos_->SaveTo(s);
     return s;
@@ -228,6 +242,9 @@ class MachineImpl : public Machine {
     if (auto it = s.find("pace.given_up"); it != s.end()) pace_.givenUp = BytesU64(it->second);
     if (auto it = s.find("pace.behind"); it != s.end()) pace_.behind = BytesU64(it->second);
     if (auto it = s.find("pace.last_at"); it != s.end()) pace_.lastAt = BytesU64(it->second);
+    if (auto it = s.find("pace.past_ring"); it != s.end()) {
+      pace_.pastRing = static_cast<uint32_t>(BytesU64(it->second));
+    }
     for (const auto& board : boards_) board->RestoreFrom(s);
     dos_->RestoreFrom(s);
   }

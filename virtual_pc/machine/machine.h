@@ -13,6 +13,8 @@
 #include "virtual_pc/core/irq_lines.h"
 #include "virtual_pc/core/pci_bus.h"
 #include "virtual_pc/core/snapshot.h"
+#include "virtual_pc/core/wire_losses.h"
+#include "virtual_pc/machine/pace_record.h"
 
 namespace vpc {
 
@@ -30,37 +32,6 @@ enum class WaitKind {
   kKeyboardPoll,  // int 16h function 01h
   kKeyboardRead,  // int 16h function 00h or DOS 07h with the buffer empty
   kTickRead,      // int 1Ah function 00h
-};
-
-// How far the machine fell behind real time while a board of it was live on
-// a wire. The host's driver gives such a lag up rather than repaying it at
-// host speed, so a station that fell behind sends fewer frames; but what its
-// partner sent meanwhile waits in the segment and comes in at cable speed,
-// faster than a Responder echoes it. A Responder echoes about a fifth faster
-// than an Initiator sends (724 against 566 frames a second), so it works such
-// a backlog off in a fifth of the time that passes: lags that come closer
-// together than that add up. When what is not worked off passes what the
-// receive ring holds, frames the test counts as lost may be the host's.
-struct PaceRecord {
-  // About what the receive ring holds of a partner's traffic (eleven Data
-  // frames at 566 a second).
-  static constexpr Nanoseconds kRingWorth = 20 * kMillisecond;
-  static constexpr Nanoseconds kWorkOffShare = 5;  // a fifth of the time
-
-  Nanoseconds behind = 0;      // lags given up and not yet worked off
-  Nanoseconds largestLag = 0;  // the most `behind` ever was
-  Nanoseconds givenUp = 0;     // all the lags given up, added
-  Nanoseconds lastAt = 0;      // virtual time of the last lag given up
-
-  // `lag` given up at virtual time `at`.
-  void GaveUp(Nanoseconds lag, Nanoseconds at) {
-    const Nanoseconds workedOff = at > lastAt ? (at - lastAt) / kWorkOffShare : 0;
-    behind = (behind > workedOff ? behind - workedOff : 0) + lag;
-    lastAt = at;
-    largestLag = std::max(largestLag, behind);
-    givenUp += lag;
-  }
-  bool FellBehind() const { return largestLag > kRingWorth; }
 };
 
 // Plugged in by the host: supplies keys and moves time (virtual or real).
@@ -140,6 +111,13 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+  // How long the receive rings of the boards live on a wire hold what a
+  // partner sends at the most (the least of them; see Nic::RingRoom): a
+  // lag of the host longer than that may have cost frames.
+  virtual Nanoseconds WireRoom() = 0;
+  // What the boards lost on their wires that the program never saw (ring
+  // overflows, frames the segment refused), added up over the boards.
+  virtual WireLosses LossesOnWire() = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.

@@ -53,15 +53,19 @@ class VdeWire : public Wire {
   VdeWire(const VdeWire&) = delete;
   VdeWire& operator=(const VdeWire&) = delete;
 
-  void Send(const std::vector<uint8_t>& frame) override {
-    if (!Connect()) return;
+  bool Send(const std::vector<uint8_t>& frame) override {
+    // A segment not open (yet) is one nobody else is on: nothing refused.
+    if (!Connect()) return true;
     const ssize_t sent = module_->vde_send(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
-    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS) {
-      // The other end went away (a point-to-point peer whose program
-      // ended): open the segment afresh, so that a peer that comes back is
-      // found again.
-      Disconnect();
-    }
+    if (sent >= 0) return true;
+    // The queue to the other end is full: the station or switch there has
+    // not read for a while.
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) return false;
+    // The other end went away (a point-to-point peer whose program ended):
+    // open the segment afresh, so that a peer that comes back is found
+    // again.
+    Disconnect();
+    return true;
   }
 
   bool Receive(std::vector<uint8_t>& frame) override {
