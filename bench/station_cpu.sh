@@ -115,6 +115,10 @@ sleep 2
 wait
 figure "headless pair on ptp://, testing: Initiator" "$ifig"
 figure "headless pair on ptp://, testing: Responder" "$rfig"
+# Tx OK and Rx OK of the Initiator once its test has ended (rows 12 and 15).
+awk '/^=== done/ { at = NR } at && NR == at + 13 { tx = $(NF - 1) } at && NR == at + 16 { rx = $(NF - 1) }
+     END { printf "  Initiator: Tx OK %s, Rx OK %s\n", tx, rx }' "$work/i/screens"
+for f in "$work/i/stderr" "$work/r/stderr"; do sed 's/^/  said: /' "$f"; done
 rm -rf "$work/r" "$work/i"
 
 # --- headless Responder waiting, its board live, nobody on the wire ---

@@ -1,6 +1,10 @@
 #include "host/time/wire_pace.h"
 
-#include <thread>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "host/time/short_slices.h"
 
@@ -12,7 +16,20 @@ class SteadyTime : public HostTime {
   std::chrono::nanoseconds Now() override {
     return std::chrono::steady_clock::now().time_since_epoch();
   }
-  void Sleep(std::chrono::nanoseconds span) override { std::this_thread::sleep_for(span); }
+  void Sleep(std::chrono::nanoseconds span) override { Watch(span, nullptr, 0); }
+  void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
+    // The clock is read again only when a signal cut the sleep short.
+    std::chrono::nanoseconds left = span;
+    std::chrono::nanoseconds deadline{0};
+    for (;;) {
+      const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                             static_cast<long>(left.count() % 1000000000)};
+      const int ready = ppoll(descriptors, count, &timeout, nullptr);
+      if (ready >= 0 || errno != EINTR || span.count() == 0) return;
+      if (deadline.count() == 0) deadline = Now() + left;
+      left = std::max(deadline - Now(), std::chrono::nanoseconds(0));
+    }
+  }
 };
 
 }  // namespace
@@ -31,14 +48,42 @@ void WirePace::Start() {
   Anchor();
 }
 
-vpc::Nanoseconds WirePace::HostNow() {
-  const int64_t elapsed = (host_.Now() - origin_).count();
+vpc::Nanoseconds WirePace::HostNow() { return OnMachineScale(host_.Now()); }
+
+vpc::Nanoseconds WirePace::OnMachineScale(std::chrono::nanoseconds host) const {
+  const int64_t elapsed = (host - origin_).count();
   return elapsed > 0 ? static_cast<vpc::Nanoseconds>(elapsed) : 0;
+}
+
+bool WirePace::SleepWatching(vpc::Nanoseconds span, int other) {
+  watched_.clear();
+  std::vector<int> fds;
+  machine_.WireDescriptors(fds);
+  for (const int fd : fds) watched_.push_back(pollfd{fd, POLLIN, 0});
+  if (other >= 0) watched_.push_back(pollfd{other, POLLIN, 0});
+  host_.Watch(std::chrono::nanoseconds(span), watched_.data(), watched_.size());
+  looked_ = true;
+  bool wire = false;
+  for (size_t i = 0; i < fds.size(); ++i) wire = wire || watched_[i].revents != 0;
+  if (wire) machine_.WireReadable();
+  return other >= 0 && watched_.back().revents != 0;
+}
+
+void WirePace::Glance(std::chrono::nanoseconds host) {
+  if (looked_) {
+    looked_ = false;
+    lastLook_ = host;
+  } else if (host - lastLook_ >= kWireGlance) {
+    SleepWatching(0);
+    looked_ = false;
+    lastLook_ = host;
+  }
 }
 
 vpc::Nanoseconds WirePace::Keep() {
   const vpc::Nanoseconds now = machine_.GetClock().Now();
-  vpc::Nanoseconds host = HostNow();
+  const std::chrono::nanoseconds hostTime = host_.Now();
+  vpc::Nanoseconds host = OnMachineScale(hostTime);
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
@@ -47,8 +92,12 @@ vpc::Nanoseconds WirePace::Keep() {
     return now;
   }
   if (now > host + kWireLead) {
-    Sleep(now - host - kWireLead / 2);
+    // Until the host has caught up: the program then has the whole lead
+    // to run before it sleeps again.
+    SleepWatching(now - host);
     host = HostNow();
+  } else {
+    Glance(hostTime);
   }
   return host;
 }

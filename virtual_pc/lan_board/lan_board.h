@@ -37,6 +37,11 @@ class LanBoard : public vpc::SnapshotPart {
   // cable in the path and the cable goes to a segment. Other stations'
   // frames then arrive in host time.
   virtual bool LiveOnWire() const = 0;
+  // The descriptor the host sleeps on to hear of the board's next frame
+  // from the wire (-1: none to wait on now), and what it does when it sees
+  // it readable.
+  virtual int WireDescriptor() const = 0;
+  virtual void WireReadable() = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

@@ -24,7 +24,9 @@ class Nic {
   static constexpr vpc::Nanoseconds kResetTime = 1600 * vpc::kMicrosecond;
   // Time the board's sequencer takes to reload words 0-3 from the EEPROM.
   static constexpr vpc::Nanoseconds kAutoLoadTime = 500 * vpc::kMicrosecond;
-  // How often a running receiver looks at the segment for frames.
+  // How often a running receiver looks at a segment that has no descriptor
+  // to wait on for frames (one with a descriptor is looked at when the host
+  // sees it readable, see WireReadable).
   static constexpr vpc::Nanoseconds kWirePollInterval = 100 * vpc::kMicrosecond;
   // One bit time at 10 Mbit/s.
   static constexpr vpc::Nanoseconds kBitTime = 100;
@@ -97,6 +99,11 @@ class Nic {
 
   // Running with the cable in the path and the cable on a segment.
   bool LiveOnWire() const;
+  // The wire's descriptor while the receiver waits to hear of a frame
+  // (on the wire, no look at the wire already due), else -1.
+  int WireDescriptor() const;
+  // The host saw the wire's descriptor readable: the receiver looks now.
+  void WireReadable();
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
@@ -166,10 +173,18 @@ class Nic {
   bool Colliding() const;
   bool CableInPath() const;
   std::vector<uint8_t> SerializeFrame() const;
-  void PutOnWire(std::vector<uint8_t> frame);
+  // Its length, without forming it.
+  size_t SerializedSize() const;
+  // Whether the serialiser's check sequence is right by construction (a
+  // sound CRC unit formed it), so that nobody need check it again.
+  bool FormsSoundCheckSequence() const;
+  // `sound`: the frame's check sequence is known to be right.
+  void PutOnWire(std::vector<uint8_t> frame, bool sound);
 
   // Receiver (nic_receive.cpp).
-  void Receive(const std::vector<uint8_t>& frame, bool loopback);
+  // `sound`: its check sequence is known to be right (formed just now by a
+  // sound unit), so a sound unit need not check it again.
+  void Receive(const std::vector<uint8_t>& frame, bool loopback, bool sound = false);
   bool AddressAccepted(const uint8_t* destination) const;
   void StoreInRing(const std::vector<uint8_t>& frame, uint8_t status);
   int FreeRingPages() const;

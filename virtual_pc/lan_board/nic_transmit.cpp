@@ -56,7 +56,17 @@ vpc::Nanoseconds Nic::TransmissionTime() const {
     }
     return bits * kBitTime;
   }
-  return CableTime(SerializeFrame().size());
+  return CableTime(SerializedSize());
+}
+
+size_t Nic::SerializedSize() const {
+  const bool halfWords = LoopbackMode() != 0 && (regs_.dcr & dcr::kWordWide);
+  const size_t bytes = halfWords ? regs_.tbcr / 2u : regs_.tbcr;
+  return bytes + ((regs_.tcr & tcr::kInhibitCrc) ? 0 : 4);
+}
+
+bool Nic::FormsSoundCheckSequence() const {
+  return !(regs_.tcr & tcr::kInhibitCrc) && !w_.faults.crcBroken;
 }
 
 vpc::Nanoseconds Nic::CableTime(size_t bytes) {
@@ -122,21 +132,22 @@ void Nic::FinishTransmission() {
     regs_.ncr = 0;
     regs_.isr |= isr::kPacketTransmitted;
     const uint8_t mode = LoopbackMode();
-    if (mode != 0) Receive(frame, true);
+    const bool sound = FormsSoundCheckSequence();
+    if (mode != 0) Receive(frame, true, sound);
     // External loopback turns round behind the transceiver: the frame is on
     // the cable too.
-    if (mode == 0 || mode == 3) PutOnWire(std::move(frame));
+    if (mode == 0 || mode == 3) PutOnWire(std::move(frame), sound);
   }
   if (!regs_.started && !resetting_) RaiseReset();
   UpdateInterruptLine();
 }
 
-void Nic::PutOnWire(std::vector<uint8_t> frame) {
+void Nic::PutOnWire(std::vector<uint8_t> frame, bool sound) {
   // The segment carries frames without their check sequence. One whose
   // check sequence is wrong is discarded by the segment as a switch
   // discards it, so it never reaches another station.
   if (frame.size() < 4) return;
-  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), false);
+  const bool intact = sound || FrameCheckSequenceValid(frame.data(), frame.size(), false);
   // (erase, not resize: GCC 12 cannot see that resize here only shrinks.)
   frame.erase(frame.end() - 4, frame.end());
   const WireFault& fault = w_.faults.wire;
@@ -159,6 +170,11 @@ void Nic::PutOnWire(std::vector<uint8_t> frame) {
   if (w_.capture != nullptr) w_.capture->Record(frame);
   if (w_.wire == nullptr || lost || !intact) return;
   w_.wire->Send(frame);
+  // A wire that lost its segment on the way has no descriptor to wait on
+  // until it finds it again: the receiver looks at it every so often.
+  if (pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
+    pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+  }
 }
 
 }  // namespace lan_board

@@ -181,6 +181,17 @@ class MachineImpl : public Machine {
     return false;
   }
 
+  void WireDescriptors(std::vector<int>& descriptors) override {
+    if (!onWire_) return;
+    for (const auto& board : boards_) {
+      const int fd = board->WireDescriptor();
+      if (fd >= 0) descriptors.push_back(fd);
+    }
+  }
+  void WireReadable() override {
+    for (const auto& board : boards_) board->WireReadable();
+  }
+
   PaceRecord& Pace() override { return pace_; }
 
   const std::string& StandardOutput() override { return standardOutput_; }

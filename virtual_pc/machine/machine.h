@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "virtual_pc/core/clock.h"
@@ -140,6 +141,11 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+  // The descriptors that become readable when a frame waits for a board
+  // (appended to `descriptors`), and what the driver does on seeing one of
+  // them readable: the boards look at their wires at once.
+  virtual void WireDescriptors(std::vector<int>& descriptors) = 0;
+  virtual void WireReadable() = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.

@@ -5,7 +5,6 @@
 // itself does not care who loads it.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -64,10 +63,13 @@ class VdeWire : public Wire {
     }
   }
 
+  int Descriptor() const override {
+    return connection_ == nullptr ? -1 : module_->vde_datafd(connection_);
+  }
+
   bool Receive(std::vector<uint8_t>& frame) override {
     if (!Connect()) return false;
-    pollfd p{module_->vde_datafd(connection_), POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return false;
+    // The data socket never blocks (Connect): nothing waiting is EAGAIN.
     frame.resize(VDE_ETHBUFSIZE);
     const ssize_t got = module_->vde_recv(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
     if (got <= 0) {
