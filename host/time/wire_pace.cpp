@@ -45,6 +45,7 @@ void WirePace::Anchor() {
 
 void WirePace::Start() {
   AskForShortSlices();
+  machine_.HostWatchesWires();
   Anchor();
 }
 

@@ -49,7 +49,8 @@ class WirePace {
   // From here on virtual time now is host time now.
   void Anchor();
   // The wire has come alive: Anchor, and the process asks the scheduler to
-  // let it in soon after its sleeps (see AskForShortSlices).
+  // let it in soon after its sleeps (see AskForShortSlices); the pace
+  // keeping watches the machine's wires from here on (SleepWatching).
   void Start();
   // The host's time on the machine's scale.
   vpc::Nanoseconds HostNow();

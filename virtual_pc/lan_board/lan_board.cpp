@@ -76,6 +76,7 @@ class Board : public vpc::IoDevice, public LanBoard {
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
   int WireDescriptor() const override { return nic_.WireDescriptor(); }
   void WireReadable() override { nic_.WireReadable(); }
+  void HostWatchesWire() override { nic_.HostWatchesWire(); }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();

@@ -42,6 +42,8 @@ class LanBoard : public vpc::SnapshotPart {
   // it readable.
   virtual int WireDescriptor() const = 0;
   virtual void WireReadable() = 0;
+  // The host watches the descriptor from now on (Nic::HostWatchesWire).
+  virtual void HostWatchesWire() = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

@@ -104,6 +104,11 @@ class Nic {
   int WireDescriptor() const;
   // The host saw the wire's descriptor readable: the receiver looks now.
   void WireReadable();
+  // From now on the host watches the wire's descriptor and calls
+  // WireReadable: the receiver no longer looks every kWirePollInterval.
+  // (Without a host that does, as in a run in virtual time alone, it
+  // does.)
+  void HostWatchesWire() { hostWatches_ = true; }
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
@@ -224,6 +229,7 @@ class Nic {
   vpc::Clock::EventId transmitEvent_ = 0;
   vpc::Clock::EventId autoLoadEvent_ = 0;
   vpc::Clock::EventId pollEvent_ = 0;
+  bool hostWatches_ = false;
   vpc::Nanoseconds resetDoneAt_ = 0;
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;

@@ -166,7 +166,7 @@ void Nic::PollWire() {
     Receive(frame, false, true);
     UpdateInterruptLine();
   }
-  if (w_.wire->Descriptor() >= 0) {
+  if (hostWatches_ && w_.wire->Descriptor() >= 0) {
     // The host says when a frame waits (WireReadable), but not before the
     // one taken has finished arriving: only then is the descriptor watched
     // again (WireDescriptor), and a frame already waiting is taken at once.
@@ -182,7 +182,7 @@ void Nic::PollWire() {
 int Nic::WireDescriptor() const {
   // While a look is due anyway (the frame before still arriving), a frame
   // waiting in the socket must not keep waking the host.
-  if (!ReceivingFromWire() || pollEvent_ != 0) return -1;
+  if (!hostWatches_ || !ReceivingFromWire() || pollEvent_ != 0) return -1;
   return w_.wire->Descriptor();
 }
 

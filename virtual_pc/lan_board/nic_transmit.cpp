@@ -172,7 +172,7 @@ void Nic::PutOnWire(std::vector<uint8_t> frame, bool sound) {
   w_.wire->Send(frame);
   // A wire that lost its segment on the way has no descriptor to wait on
   // until it finds it again: the receiver looks at it every so often.
-  if (pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
+  if (hostWatches_ && pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
     pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
   }
 }

@@ -191,6 +191,9 @@ class MachineImpl : public Machine {
   void WireReadable() override {
     for (const auto& board : boards_) board->WireReadable();
   }
+  void HostWatchesWires() override {
+    for (const auto& board : boards_) board->HostWatchesWire();
+  }
 
   PaceRecord& Pace() override { return pace_; }
 

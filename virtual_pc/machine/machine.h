@@ -146,6 +146,9 @@ class Machine {
   // them readable: the boards look at their wires at once.
   virtual void WireDescriptors(std::vector<int>& descriptors) = 0;
   virtual void WireReadable() = 0;
+  // The driver watches those descriptors from now on: the boards stop
+  // looking at their wires every so often on their own.
+  virtual void HostWatchesWires() = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.
