@@ -105,9 +105,16 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
     // Waiting passes in real time: one sleep until the next thing due (an
     // event of the board, a tick, the script's next key) or until a frame
     // comes from the wire, which then arrives at the host's time.
+    // A frame that has left the board goes to the wire when the host's
+    // time reaches its end.
     const vpc::Nanoseconds host = KeepPace();
-    if (next > host && next > clock.Now()) pace_.SleepWatching(next - host);
-    clock.AdvanceTo(std::max(clock.Now(), std::min(next, pace_.HostNow())));
+    if (next > clock.Now()) {
+      const vpc::Nanoseconds until = std::min(next, machine_.NextFrameOut());
+      if (until > host) pace_.SleepWatching(until - host);
+    }
+    const vpc::Nanoseconds after = pace_.HostNow();
+    machine_.SendFramesDue(after);
+    clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
     return;
   }
   clock.AdvanceTo(next);

@@ -157,8 +157,11 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
     // given up), until the next thing the program could see change, a
     // frame from the wire or a key.
     const vpc::Nanoseconds longest = static_cast<vpc::Nanoseconds>(kLongestSleepMs) * vpc::kMillisecond;
+    // A frame that has left the board goes to the wire when the host's
+    // time reaches its end.
+    const vpc::Nanoseconds until = std::min(next, machine_.NextFrameOut());
     const vpc::Nanoseconds span =
-        next > host && next > clock.Now() ? std::min(next - host, longest) : 0;
+        until > host && next > clock.Now() ? std::min(until - host, longest) : 0;
     // About to sleep for longer than a frame: the screen must show what the
     // program has drawn.
     PresentIfDue(span >= static_cast<vpc::Nanoseconds>(
@@ -168,7 +171,9 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
       const bool key = pace_.SleepWatching(span, terminal_.InputDescriptor());
       // The time slept passed for the program too (what the pace keeping
       // would otherwise take for a host that fell behind).
-      clock.AdvanceTo(std::max(clock.Now(), std::min(next, pace_.HostNow())));
+      const vpc::Nanoseconds after = pace_.HostNow();
+      machine_.SendFramesDue(after);
+      clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
       if (key) TakeKeys(0);
     } else if (HostClock::now() - lastInput_ >= kInputCheck) {
       TakeKeys(0);

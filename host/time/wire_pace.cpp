@@ -85,6 +85,7 @@ vpc::Nanoseconds WirePace::Keep() {
   const vpc::Nanoseconds now = machine_.GetClock().Now();
   const std::chrono::nanoseconds hostTime = host_.Now();
   vpc::Nanoseconds host = OnMachineScale(hostTime);
+  machine_.SendFramesDue(host);
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
@@ -95,8 +96,9 @@ vpc::Nanoseconds WirePace::Keep() {
   if (now > host + kWireLead) {
     // Until the host has caught up: the program then has the whole lead
     // to run before it sleeps again.
-    SleepWatching(now - host);
+    SleepWatching(std::min(now, std::max(machine_.NextFrameOut(), host)) - host);
     host = HostNow();
+    machine_.SendFramesDue(host);
   } else {
     Glance(hostTime);
   }

@@ -77,6 +77,8 @@ class Board : public vpc::IoDevice, public LanBoard {
   int WireDescriptor() const override { return nic_.WireDescriptor(); }
   void WireReadable() override { nic_.WireReadable(); }
   void HostWatchesWire() override { nic_.HostWatchesWire(); }
+  vpc::Nanoseconds NextFrameOut() const override { return nic_.NextFrameOut(); }
+  void SendFramesDue(vpc::Nanoseconds host) override { nic_.SendFramesDue(host); }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();

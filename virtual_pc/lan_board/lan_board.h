@@ -44,6 +44,10 @@ class LanBoard : public vpc::SnapshotPart {
   virtual void WireReadable() = 0;
   // The host watches the descriptor from now on (Nic::HostWatchesWire).
   virtual void HostWatchesWire() = 0;
+  // Frames that wait for the host's time to reach their end
+  // (Nic::NextFrameOut, Nic::SendFramesDue).
+  virtual vpc::Nanoseconds NextFrameOut() const = 0;
+  virtual void SendFramesDue(vpc::Nanoseconds host) = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

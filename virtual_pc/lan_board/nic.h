@@ -4,7 +4,9 @@
 // reach the serial EEPROM and hold the loaded medium configuration.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "virtual_pc/core/clock.h"
@@ -24,6 +26,9 @@ class Nic {
   static constexpr vpc::Nanoseconds kResetTime = 1600 * vpc::kMicrosecond;
   // Time the board's sequencer takes to reload words 0-3 from the EEPROM.
   static constexpr vpc::Nanoseconds kAutoLoadTime = 500 * vpc::kMicrosecond;
+  // How late a frame may go to the segment and the next still count from
+  // its due time (see SendFramesDue).
+  static constexpr vpc::Nanoseconds kSendLateness = 20 * vpc::kMicrosecond;
   // How often a running receiver looks at a segment that has no descriptor
   // to wait on for frames (one with a descriptor is looked at when the host
   // sees it readable, see WireReadable).
@@ -97,7 +102,8 @@ class Nic {
   // Loads the configuration from the EEPROM at once, as at power-up.
   void LoadConfigurationNow();
 
-  // Running with the cable in the path and the cable on a segment.
+  // Running with the cable in the path and the cable on a segment, or
+  // frames of it still waiting to go to the segment (SendFramesDue).
   bool LiveOnWire() const;
   // The wire's descriptor while the receiver waits to hear of a frame
   // (on the wire, no look at the wire already due), else -1.
@@ -109,6 +115,15 @@ class Nic {
   // (Without a host that does, as in a run in virtual time alone, it
   // does.)
   void HostWatchesWire() { hostWatches_ = true; }
+  // While the host watches the wire (it runs in real time), a frame goes
+  // to the segment once the host's time has reached the end of its
+  // transmission, and no closer to the one before it than its own cable
+  // time: what leaves the host keeps cable pace, however far ahead of the
+  // host the clock ran. When the next frame is due on the clock's scale
+  // (UINT64_MAX: none waits) ...
+  vpc::Nanoseconds NextFrameOut() const;
+  // ... and sending those due by `host`, the host's time on the same scale.
+  void SendFramesDue(vpc::Nanoseconds host);
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
@@ -230,6 +245,11 @@ class Nic {
   vpc::Clock::EventId autoLoadEvent_ = 0;
   vpc::Clock::EventId pollEvent_ = 0;
   bool hostWatches_ = false;
+  // Frames that have left the board, with the end of their transmission,
+  // and when the last one went to the segment (on the host's time).
+  std::deque<std::pair<vpc::Nanoseconds, std::vector<uint8_t>>> outgoing_;
+  vpc::Nanoseconds lastSentAt_ = 0;
+  bool sentAny_ = false;
   vpc::Nanoseconds resetDoneAt_ = 0;
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;

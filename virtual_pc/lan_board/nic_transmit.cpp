@@ -37,7 +37,10 @@ bool Nic::CableInPath() const {
 }
 
 bool Nic::LiveOnWire() const {
-  return w_.wire != nullptr && regs_.started && !resetting_ && CableInPath();
+  // Frames that wait for the host's time keep the board on the wire until
+  // they have gone, also once the controller is stopped.
+  return (w_.wire != nullptr && regs_.started && !resetting_ && CableInPath()) ||
+         !outgoing_.empty();
 }
 
 bool Nic::Colliding() const {
@@ -142,6 +145,32 @@ void Nic::FinishTransmission() {
   UpdateInterruptLine();
 }
 
+vpc::Nanoseconds Nic::NextFrameOut() const {
+  if (outgoing_.empty()) return UINT64_MAX;
+  const auto& [end, frame] = outgoing_.front();
+  if (!sentAny_) return end;
+  return std::max(end, lastSentAt_ + CableTime(frame.size() + 4));
+}
+
+void Nic::SendFramesDue(vpc::Nanoseconds host) {
+  while (!outgoing_.empty()) {
+    const vpc::Nanoseconds due = NextFrameOut();
+    if (due > host) break;
+    w_.wire->Send(outgoing_.front().second);
+    outgoing_.pop_front();
+    // A frame sent a little late keeps the pace of its own time; one sent
+    // much later (a host that was busy elsewhere) counts from the host's
+    // time now, so that the next does not follow it at once.
+    lastSentAt_ = host - due <= kSendLateness ? due : host;
+    sentAny_ = true;
+  }
+  // A wire that lost its segment on the way has no descriptor to wait on
+  // until it finds it again: the receiver looks at it every so often.
+  if (hostWatches_ && pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
+    pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+  }
+}
+
 void Nic::PutOnWire(std::vector<uint8_t> frame, bool sound) {
   // The segment carries frames without their check sequence. One whose
   // check sequence is wrong is discarded by the segment as a switch
@@ -169,12 +198,13 @@ void Nic::PutOnWire(std::vector<uint8_t> frame, bool sound) {
   // then discards or loses it.
   if (w_.capture != nullptr) w_.capture->Record(frame);
   if (w_.wire == nullptr || lost || !intact) return;
-  w_.wire->Send(frame);
-  // A wire that lost its segment on the way has no descriptor to wait on
-  // until it finds it again: the receiver looks at it every so often.
-  if (hostWatches_ && pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
-    pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+  if (hostWatches_) {
+    // Its last bit leaves now on the clock; the host's time may not be
+    // there yet.
+    outgoing_.emplace_back(w_.clock.Now(), std::move(frame));
+    return;
   }
+  w_.wire->Send(frame);
 }
 
 }  // namespace lan_board

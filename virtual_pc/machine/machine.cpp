@@ -194,6 +194,14 @@ class MachineImpl : public Machine {
   void HostWatchesWires() override {
     for (const auto& board : boards_) board->HostWatchesWire();
   }
+  Nanoseconds NextFrameOut() override {
+    Nanoseconds next = UINT64_MAX;
+    for (const auto& board : boards_) next = std::min(next, board->NextFrameOut());
+    return next;
+  }
+  void SendFramesDue(Nanoseconds host) override {
+    for (const auto& board : boards_) board->SendFramesDue(host);
+  }
 
   PaceRecord& Pace() override { return pace_; }
 

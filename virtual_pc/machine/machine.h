@@ -149,6 +149,11 @@ class Machine {
   // The driver watches those descriptors from now on: the boards stop
   // looking at their wires every so often on their own.
   virtual void HostWatchesWires() = 0;
+  // From then on the boards' frames go to their wires when the host's time
+  // (`host`, on the clock's scale) reaches the end of their transmission:
+  // the earliest such time (UINT64_MAX: none waits), and sending them.
+  virtual Nanoseconds NextFrameOut() = 0;
+  virtual void SendFramesDue(Nanoseconds host) = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.
