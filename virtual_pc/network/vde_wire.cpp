@@ -5,6 +5,7 @@
 // itself does not care who loads it.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -69,7 +70,10 @@ class VdeWire : public Wire {
 
   bool Receive(std::vector<uint8_t>& frame) override {
     if (!Connect()) return false;
-    // The data socket never blocks (Connect): nothing waiting is EAGAIN.
+    // Some modules receive on a socket of their own behind the data
+    // descriptor, which may block: only a readable descriptor is read.
+    pollfd p{module_->vde_datafd(connection_), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return false;
     frame.resize(VDE_ETHBUFSIZE);
     const ssize_t got = module_->vde_recv(connection_, frame.data(), frame.size(), MSG_DONTWAIT);
     if (got <= 0) {
