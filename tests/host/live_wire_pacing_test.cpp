@@ -156,7 +156,10 @@ TEST_P(DriverClock, BehindTheHostIsNotPushedAheadWhileTheProgramWorks) {
 class CountingSleeps : public host::HostTime {
  public:
   std::chrono::nanoseconds Now() override { return now_; }
-  void Sleep(std::chrono::nanoseconds span) override { now_ += span; }
+  void Sleep(std::chrono::nanoseconds span) override {
+    now_ += span;
+    ++sleeps;
+  }
   void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
     now_ += span;
     ++sleeps;
