@@ -1,6 +1,7 @@
 // A board whose wire the host watches (a run in real time): its receiver
-// looks at the segment only when the host saw the socket readable, and
-// not again before the frame it took has finished arriving; its frames go
+// looks at the segment only when the host saw the socket readable, and a
+// frame that came sooner than the one before it finished arriving waits
+// for that in the socket, without waking the host; its frames go
 // to the segment when the host's time reaches the end of their
 // transmission, no closer together than their cable time, and keep the
 // board on the wire until they have gone. The peer on the other end of the
@@ -81,24 +82,25 @@ TEST_F(WatchedWire, TakesAFrameOnlyWhenTheHostSaysOneWaits) {
   EXPECT_NE(Curr(), before) << "the frame the host saw waiting was not taken";
 }
 
-TEST_F(WatchedWire, IsNotWatchedWhileTheFrameTakenStillArrives) {
+TEST_F(WatchedWire, AFrameThatComesSoonerWaitsForTheOneBeforeToFinishArriving) {
   lan_board::LanBoard& board = station_->board();
   station_->Wait(Nic::CableTime(1518) + Nic::kWirePollInterval);
   peer_->Send(MakeFrame(kStationB, kStationA, kFrameBytes));
-  peer_->Send(MakeFrame(kStationB, kStationA, kFrameBytes));
-  ASSERT_GE(board.WireDescriptor(), 0);
   board.WireReadable();
   const uint8_t afterFirst = Curr();
-  // The second waits in the socket, readable, but must not wake the host
-  // before the first has finished arriving.
-  EXPECT_EQ(board.WireDescriptor(), -1);
-  board.WireReadable();
-  EXPECT_EQ(Curr(), afterFirst) << "a second frame came in while the first still arrived";
-  station_->Wait(Nic::CableTime(kFrameBytes + 4));
+  // Nothing waits now: the host watches the socket at once, the first
+  // frame still arriving or not.
   const int fd = board.WireDescriptor();
   ASSERT_GE(fd, 0);
-  EXPECT_TRUE(Readable(fd));
+  EXPECT_FALSE(Readable(fd));
+  peer_->Send(MakeFrame(kStationB, kStationA, kFrameBytes));
+  ASSERT_TRUE(Readable(fd));
   board.WireReadable();
+  EXPECT_EQ(Curr(), afterFirst) << "a second frame came in while the first still arrived";
+  // The look is due once the first has arrived: the waiting frame must not
+  // wake the host meanwhile.
+  EXPECT_EQ(board.WireDescriptor(), -1);
+  station_->Wait(Nic::CableTime(kFrameBytes + 4));
   EXPECT_NE(Curr(), afterFirst);
 }
 

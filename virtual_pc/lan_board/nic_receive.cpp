@@ -166,29 +166,28 @@ void Nic::PollWire() {
     Receive(frame, false, true);
     UpdateInterruptLine();
   }
-  if (hostWatches_ && w_.wire->Descriptor() >= 0) {
-    // The host says when a frame waits (WireReadable), but not before the
-    // one taken has finished arriving: only then is the descriptor watched
-    // again (WireDescriptor), and a frame already waiting is taken at once.
-    if (receivingUntil_ > now) {
-      pollEvent_ = w_.clock.Schedule(receivingUntil_ - now, [this] { pollEvent_ = 0; });
-    }
-    return;
-  }
+  // The host says when a frame waits (WireReadable).
+  if (hostWatches_ && w_.wire->Descriptor() >= 0) return;
   const vpc::Nanoseconds next = std::max(kWirePollInterval, receivingUntil_ > now ? receivingUntil_ - now : 0);
   pollEvent_ = w_.clock.Schedule(next, [this] { PollWire(); });
 }
 
 int Nic::WireDescriptor() const {
-  // While a look is due anyway (the frame before still arriving), a frame
-  // waiting in the socket must not keep waking the host.
+  // While a look is due anyway (a frame waits for the one before it to
+  // finish arriving), that frame must not keep waking the host.
   if (!hostWatches_ || !ReceivingFromWire() || pollEvent_ != 0) return -1;
   return w_.wire->Descriptor();
 }
 
 void Nic::WireReadable() {
-  // As the look an event would make now.
   if (!ReceivingFromWire() || pollEvent_ != 0) return;
+  // As the look an event would make now, or once the frame before has
+  // finished arriving: a frame that comes sooner waits in the socket.
+  const vpc::Nanoseconds now = w_.clock.Now();
+  if (receivingUntil_ > now) {
+    pollEvent_ = w_.clock.Schedule(receivingUntil_ - now, [this] { PollWire(); });
+    return;
+  }
   PollWire();
 }
 
