@@ -88,8 +88,9 @@ def main():
               % (os.cpu_count(), args.pin, f.read().split()[0]))
     with tempfile.TemporaryDirectory(prefix="parvo-pace-") as folder:
         hub = os.path.join(folder, "hub")
+        # (A switch whose standard input ends goes away: it gets a pipe.)
         switch = subprocess.Popen(["vde_switch", "--hub", "--sock", hub],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         try:
             for _ in range(50):
                 if os.path.exists(hub):
