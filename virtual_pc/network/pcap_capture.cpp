@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "virtual_pc/lan_board/capture.h"
+#include "virtual_pc/network/pcap_capture.h"
 
 namespace lan_board {
 namespace {
