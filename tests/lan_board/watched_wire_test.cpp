@@ -17,6 +17,7 @@
 #include "tests/lan_board/wire_rig.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace {
 
