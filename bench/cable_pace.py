@@ -6,7 +6,8 @@ consecutive frames no closer than a frame's cable time less 50 us (the
 cable time of the later one: preamble, bytes with the check sequence the
 segment does not carry, and the gap, at 10 Mbit/s), the closest two; and
 for the Responder's Echoes, how many came before their Data frame's cable
-time had passed since the Data frame.
+time had passed since the Data frame (the n-th Echo answers the n-th
+Data frame).
 
     bench/cable_pace.py [--bin DIR] [--seconds N] [--pin CORES]
 
@@ -128,22 +129,17 @@ def main():
         print("%s: %d frames, %.2f %% of consecutive ones no closer than their cable time less 50 us,"
               " the closest %.0f us apart" % (source, len(frames), 100 * paced / len(gaps),
                                                closest / 1000))
-    # Each Echo against the last Data frame before it.
-    last_data = None
-    early = echoes = 0
-    earliest = None
-    for when, _, kind, length in seen:
-        if kind == DATA:
-            last_data = (when, length)
-        elif kind == ECHO and last_data is not None:
-            echoes += 1
-            after = when - last_data[0]
-            earliest = after if earliest is None else min(earliest, after)
-            if after < cable_time_ns(length):
-                early += 1
-    if echoes:
-        print("Echoes: %d, %d before their Data frame's cable time had passed; the soonest %.0f us"
-              " after its Data frame" % (echoes, early, earliest / 1000))
+    # The n-th Echo answers the n-th Data frame (a Responder echoes each in
+    # turn; on a clean run none is lost).
+    data = [(when, length) for when, _, kind, length in seen if kind == DATA]
+    echoes = [(when, length) for when, _, kind, length in seen if kind == ECHO]
+    pairs = list(zip(data, echoes))
+    if pairs:
+        after = [echo[0] - sent[0] for sent, echo in pairs]
+        early = sum(1 for (sent, echo), gap in zip(pairs, after) if gap < cable_time_ns(echo[1]))
+        print("Echoes: %d of %d Data frames, %d before their Data frame's cable time had passed;"
+              " the soonest %.0f us after its Data frame" % (len(echoes), len(data), early,
+                                                           min(after) / 1000))
 
 
 if __name__ == "__main__":
