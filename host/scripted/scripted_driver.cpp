@@ -115,6 +115,7 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
     const vpc::Nanoseconds after = pace_.HostNow();
     machine_.SendFramesDue(after);
     clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
+    pace_.TakeWaitingFrames();
     return;
   }
   clock.AdvanceTo(next);

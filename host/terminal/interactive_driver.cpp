@@ -174,6 +174,7 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
       const vpc::Nanoseconds after = pace_.HostNow();
       machine_.SendFramesDue(after);
       clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
+      pace_.TakeWaitingFrames();
       if (key) TakeKeys(0);
     } else if (HostClock::now() - lastInput_ >= kInputCheck) {
       TakeKeys(0);

@@ -64,10 +64,14 @@ bool WirePace::SleepWatching(vpc::Nanoseconds span, int other) {
   if (other >= 0) watched_.push_back(pollfd{other, POLLIN, 0});
   host_.Watch(std::chrono::nanoseconds(span), watched_.data(), watched_.size());
   looked_ = true;
-  bool wire = false;
-  for (size_t i = 0; i < fds.size(); ++i) wire = wire || watched_[i].revents != 0;
-  if (wire) machine_.WireReadable();
+  for (size_t i = 0; i < fds.size(); ++i) readable_ = readable_ || watched_[i].revents != 0;
   return other >= 0 && watched_.back().revents != 0;
+}
+
+void WirePace::TakeWaitingFrames() {
+  if (!readable_) return;
+  readable_ = false;
+  machine_.WireReadable();
 }
 
 void WirePace::Glance(std::chrono::nanoseconds host) {
@@ -76,6 +80,7 @@ void WirePace::Glance(std::chrono::nanoseconds host) {
     lastLook_ = host;
   } else if (host - lastLook_ >= kWireGlance) {
     SleepWatching(0);
+    TakeWaitingFrames();
     looked_ = false;
     lastLook_ = host;
   }
@@ -98,6 +103,8 @@ vpc::Nanoseconds WirePace::Keep() {
     // to run before it sleeps again.
     SleepWatching(std::min(now, std::max(machine_.NextFrameOut(), host)) - host);
     host = HostNow();
+    // The clock is where the host is now, or ahead of it.
+    TakeWaitingFrames();
     machine_.SendFramesDue(host);
   } else {
     Glance(hostTime);

@@ -61,10 +61,14 @@ class WirePace {
   vpc::Nanoseconds Keep();
   void Sleep(vpc::Nanoseconds span) { host_.Sleep(std::chrono::nanoseconds(span)); }
   // Sleeps up to `span`, waking early when a frame comes for one of the
-  // machine's boards (which then take it) or, with `other` (-1: none), when
-  // that descriptor is readable; true in that case. A station waits here,
-  // never in a loop of looks.
+  // machine's boards (TakeWaitingFrames then has them take it) or, with
+  // `other` (-1: none), when that descriptor is readable; true in that
+  // case. A station waits here, never in a loop of looks.
   bool SleepWatching(vpc::Nanoseconds span, int other = -1);
+  // The boards take the frames a sleep saw waiting, once the caller has
+  // moved the clock to the host's time: a frame taken at the time the
+  // sleep began would be answered before it could have arrived.
+  void TakeWaitingFrames();
   // While the program works and does not sleep: a look at the wires, at
   // most once every kWireGlance of host time (`host`, the host's time
   // now), so that a frame is heard without a look at every pacing point.
@@ -80,6 +84,7 @@ class WirePace {
   std::chrono::nanoseconds origin_{0};  // host time of virtual time 0
   std::chrono::nanoseconds lastLook_{0};  // host time the wires were last watched
   bool looked_ = false;  // they were watched since lastLook_ was taken
+  bool readable_ = false;  // a sleep saw a frame waiting
   std::vector<pollfd> watched_;
 };
 
