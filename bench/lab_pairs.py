@@ -7,9 +7,12 @@ The machine's load (uptime) is printed beside every figure: the stations
 keep real time only while the machine has the cores to spare.
 
     bench/lab_pairs.py [--bin DIR] [--seconds N] [--join vxvde|tap] [--no-namespaces]
+                       [--shapes PAIRS:HOSTS,...] [--pin CORES]
 
 DIR defaults to build/bin (scripts/build); N seconds of test per lab
-(default 10). Needs root for the namespaces (--no-namespaces runs the same
+(default 10); the labs are of 1, 4 and 16 pairs across 2, 4 and 8 hosts
+unless --shapes names others (64:32,128:64); --pin runs each lab's stations
+on those cores (taskset), which gives the pairs per core. Needs root for the namespaces (--no-namespaces runs the same
 pairs on VDE switches of this machine).
 """
 import argparse
@@ -48,20 +51,29 @@ def main():
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--no-namespaces", action="store_true")
     parser.add_argument("--join", choices=("vxvde", "tap"), default="vxvde")
+    parser.add_argument("--shapes", help="labs as PAIRS:HOSTS, comma-separated")
+    parser.add_argument("--pin", help="cores for taskset, as 0-3")
     args = parser.parse_args()
+    shapes = SHAPES
+    if args.shapes:
+        shapes = [tuple(int(n) for n in shape.split(":")) for shape in args.shapes.split(",")]
+    if args.pin:
+        print("stations pinned to cores %s" % args.pin)
     print("%d cores; load averages are of the last minute before and after each lab"
           % os.cpu_count())
     print("%-29s %-22s %-10s %-14s %-14s %-12s %s" % (
         "lab", "frames/s, clean pairs", "of 587", "Initiator CPU", "Responder CPU", "clean",
         "load before/after"))
     with tempfile.TemporaryDirectory() as folder:
-        for pairs, hosts in SHAPES:
+        for pairs, hosts in shapes:
             path = os.path.join(folder, "lab.json")
             results = os.path.join(folder, "results.json")
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(dict(lab(pairs, hosts, args.seconds), join=args.join), f)
             before = load()
             argv = [os.path.join(ROOT, "scripts", "lab"), "--bin", args.bin, "--results", results]
+            if args.pin:
+                argv = ["taskset", "-c", args.pin] + argv
             done = subprocess.run(argv + (["--no-namespaces"] if args.no_namespaces else []) + [path],
                                   capture_output=True, text=True)
             if done.returncode not in (0, 1):

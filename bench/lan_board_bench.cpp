@@ -1,12 +1,16 @@
 // How fast the board model answers: single register accesses through the
 // I/O bus, a 16 KB remote-DMA write and read as the RAM test does them, a
-// loopback step, and a frame onto the cable with and without a capture.
+// loopback step, a frame onto the cable with and without a capture, and the
+// frame check sequence of a frame.
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "tests/lan_board/register_sequences.h"
+#include "virtual_pc/lan_board/crc32.h"
 
 namespace {
 
@@ -128,5 +132,17 @@ void BM_FrameOntoTheCable(benchmark::State& state) {
 }
 // A fixed count keeps the capture file near 21 MB.
 BENCHMARK(BM_FrameOntoTheCable)->Arg(0)->Arg(1)->Iterations(20000);
+
+// The check sequence of a frame of range(0) bytes: computed once on
+// transmission and once on reception for every frame.
+void BM_FrameCheckSequence(benchmark::State& state) {
+  std::vector<uint8_t> frame(static_cast<size_t>(state.range(0)));
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lan_board::FrameCheckSequence(frame.data(), frame.size(), false));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FrameCheckSequence)->Arg(60)->Arg(1036);
 
 }  // namespace

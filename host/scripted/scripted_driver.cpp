@@ -102,16 +102,20 @@ void ScriptedDriver::AtWait(vpc::WaitKind kind, bool idle) {
   vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   if (position_.due > clock.Now()) next = std::min(next, position_.due);
   if (wireLive) {
-    // Waiting passes in real time, in steps of at most the lead, so that
-    // the other stations' frames arrive meanwhile; the board's own events
-    // run on the way at their times. A clock behind the host by the lead
-    // or less catches up a step at a time.
+    // Waiting passes in real time: one sleep until the next thing due (an
+    // event of the board, a tick, the script's next key) or until a frame
+    // comes from the wire, which then arrives at the host's time.
+    // A frame that has left the board goes to the wire when the host's
+    // time reaches its end.
     const vpc::Nanoseconds host = KeepPace();
-    vpc::Nanoseconds stop = machine_.NextTickTime();
-    if (position_.due > clock.Now()) stop = std::min(stop, position_.due);
-    const vpc::Nanoseconds until = std::min(clock.Now() + kWireLead, stop);
-    if (until > host) pace_.Sleep(until - host);
-    clock.AdvanceTo(until);
+    if (next > clock.Now()) {
+      const vpc::Nanoseconds until = std::min(next, machine_.NextFrameOut());
+      if (until > host) pace_.SleepWatching(until - host);
+    }
+    const vpc::Nanoseconds after = pace_.HostNow();
+    machine_.SendFramesDue(after);
+    clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
+    pace_.TakeWaitingFrames();
     return;
   }
   clock.AdvanceTo(next);

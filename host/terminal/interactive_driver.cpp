@@ -153,11 +153,32 @@ void InteractiveDriver::AtWait(vpc::WaitKind, bool idle) {
   const vpc::Nanoseconds next = std::min(clock.NextEventTime(), machine_.NextTickTime());
   const vpc::Nanoseconds host = pace_.HostNow();
   if (machine_.WireLive()) {
-    // Time passes in steps of at most the lead here, finer than poll()'s
-    // milliseconds: a sleep that overshot would be a lag given up.
-    PresentIfDue(false);
-    if (next > host) pace_.Sleep(std::min(next - host, kWireLead));
-    if (HostClock::now() - lastInput_ >= kInputCheck) TakeKeys(0);
+    // One sleep, to the nanosecond (a sleep that overshot would be a lag
+    // given up), until the next thing the program could see change, a
+    // frame from the wire or a key.
+    const vpc::Nanoseconds longest = static_cast<vpc::Nanoseconds>(kLongestSleepMs) * vpc::kMillisecond;
+    // A frame that has left the board goes to the wire when the host's
+    // time reaches its end.
+    const vpc::Nanoseconds until = std::min(next, machine_.NextFrameOut());
+    const vpc::Nanoseconds span =
+        until > host && next > clock.Now() ? std::min(until - host, longest) : 0;
+    // About to sleep for longer than a frame: the screen must show what the
+    // program has drawn.
+    PresentIfDue(span >= static_cast<vpc::Nanoseconds>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(kFrame).count()));
+    TakeTerminal();
+    if (span > 0) {
+      const bool key = pace_.SleepWatching(span, terminal_.InputDescriptor());
+      // The time slept passed for the program too (what the pace keeping
+      // would otherwise take for a host that fell behind).
+      const vpc::Nanoseconds after = pace_.HostNow();
+      machine_.SendFramesDue(after);
+      clock.AdvanceTo(std::max(clock.Now(), std::min(next, after)));
+      pace_.TakeWaitingFrames();
+      if (key) TakeKeys(0);
+    } else if (HostClock::now() - lastInput_ >= kInputCheck) {
+      TakeKeys(0);
+    }
     FollowHostClock(true);
     return;
   }

@@ -1,7 +1,10 @@
 #include "host/time/wire_pace.h"
 
+#include <poll.h>
+#include <time.h>
+
 #include <algorithm>
-#include <thread>
+#include <cerrno>
 
 #include "host/time/short_slices.h"
 
@@ -13,7 +16,20 @@ class SteadyTime : public HostTime {
   std::chrono::nanoseconds Now() override {
     return std::chrono::steady_clock::now().time_since_epoch();
   }
-  void Sleep(std::chrono::nanoseconds span) override { std::this_thread::sleep_for(span); }
+  void Sleep(std::chrono::nanoseconds span) override { Watch(span, nullptr, 0); }
+  void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
+    // The clock is read again only when a signal cut the sleep short.
+    std::chrono::nanoseconds left = span;
+    std::chrono::nanoseconds deadline{0};
+    for (;;) {
+      const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                             static_cast<long>(left.count() % 1000000000)};
+      const int ready = ppoll(descriptors, count, &timeout, nullptr);
+      if (ready >= 0 || errno != EINTR || span.count() == 0) return;
+      if (deadline.count() == 0) deadline = Now() + left;
+      left = std::max(deadline - Now(), std::chrono::nanoseconds(0));
+    }
+  }
 };
 
 }  // namespace
@@ -25,28 +41,63 @@ HostTime& SteadyHostTime() {
 
 void WirePace::Anchor() {
   origin_ = host_.Now() - std::chrono::nanoseconds(machine_.GetClock().Now());
-  lastLook_ = machine_.GetClock().Now();
+  lastSeen_ = machine_.GetClock().Now();
 }
 
 void WirePace::Skip(std::chrono::nanoseconds span) {
   origin_ += span;
   const auto skipped = static_cast<vpc::Nanoseconds>(span.count());
-  lastLook_ = lastLook_ > skipped ? lastLook_ - skipped : 0;
+  lastSeen_ = lastSeen_ > skipped ? lastSeen_ - skipped : 0;
 }
 
 void WirePace::Start() {
   AskForShortSlices();
+  machine_.HostWatchesWires();
   Anchor();
 }
 
-vpc::Nanoseconds WirePace::HostNow() {
-  const int64_t elapsed = (host_.Now() - origin_).count();
+vpc::Nanoseconds WirePace::HostNow() { return OnMachineScale(host_.Now()); }
+
+vpc::Nanoseconds WirePace::OnMachineScale(std::chrono::nanoseconds host) const {
+  const int64_t elapsed = (host - origin_).count();
   return elapsed > 0 ? static_cast<vpc::Nanoseconds>(elapsed) : 0;
+}
+
+bool WirePace::SleepWatching(vpc::Nanoseconds span, int other) {
+  watched_.clear();
+  std::vector<int> fds;
+  machine_.WireDescriptors(fds);
+  for (const int fd : fds) watched_.push_back(pollfd{fd, POLLIN, 0});
+  if (other >= 0) watched_.push_back(pollfd{other, POLLIN, 0});
+  host_.Watch(std::chrono::nanoseconds(span), watched_.data(), watched_.size());
+  looked_ = true;
+  for (size_t i = 0; i < fds.size(); ++i) readable_ = readable_ || watched_[i].revents != 0;
+  return other >= 0 && watched_.back().revents != 0;
+}
+
+void WirePace::TakeWaitingFrames() {
+  if (!readable_) return;
+  readable_ = false;
+  machine_.WireReadable();
+}
+
+void WirePace::Glance(std::chrono::nanoseconds host) {
+  if (looked_) {
+    looked_ = false;
+    lastGlance_ = host;
+  } else if (host - lastGlance_ >= kWireGlance) {
+    SleepWatching(0);
+    TakeWaitingFrames();
+    looked_ = false;
+    lastGlance_ = host;
+  }
 }
 
 vpc::Nanoseconds WirePace::Keep() {
   const vpc::Nanoseconds now = machine_.GetClock().Now();
-  vpc::Nanoseconds host = HostNow();
+  const std::chrono::nanoseconds hostTime = host_.Now();
+  vpc::Nanoseconds host = OnMachineScale(hostTime);
+  machine_.SendFramesDue(host);
   if (host > now + kWireLead) {
     // Not pushed ahead either: a jump in the middle of the program's work
     // would let a transmission finish inside a few register writes.
@@ -54,15 +105,24 @@ vpc::Nanoseconds WirePace::Keep() {
     // last looked at the host's time, or since its own time if that is
     // earlier (a machine ahead of the host takes in no frame before the
     // host's time; one behind it has taken them up to its own).
-    machine_.Pace().GaveUp(host - std::min(now, lastLook_), now, machine_.WireRoom());
+    machine_.Pace().GaveUp(host - std::min(now, lastSeen_), now, machine_.WireRoom());
     origin_ += std::chrono::nanoseconds(host - now);
-    lastLook_ = now;
+    lastSeen_ = now;
     return now;
   }
-  lastLook_ = host;
+  lastSeen_ = host;
   if (now > host + kWireLead) {
-    host_.Sleep(std::chrono::nanoseconds(now - host - kWireLead / 2));
+    // Until the host has caught up: the program then has the whole lead
+    // to run before it sleeps again.
+    SleepWatching(std::min(now, std::max(machine_.NextFrameOut(), host)) - host);
     host = HostNow();
+    // The sleep watched the wire: a stall after it counts from its end.
+    lastSeen_ = std::min(host, now);
+    // The clock is where the host is now, or ahead of it.
+    TakeWaitingFrames();
+    machine_.SendFramesDue(host);
+  } else {
+    Glance(hostTime);
   }
   return host;
 }

@@ -2,7 +2,8 @@
 // time: it reaches its driver every 64 port accesses (every 4096 otherwise),
 // and both drivers keep its clock with the host's there. A clock ahead of
 // the host by more than the lead (a millisecond) waits for it; one behind
-// it is not pushed ahead in the middle of the program's work.
+// it is not pushed ahead in the middle of the program's work. A program
+// that only waits sleeps once until the next thing due, not in steps.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "host/terminal/interactive_driver.h"
 #include "host/scripted/scripted_driver.h"
 #include "host/terminal/terminal.h"
+#include "platform/helpers.h"
 #include "platform/platform.h"
 #include "tests/support/program_run.h"
 #include "tests/support/short_folders.h"
@@ -148,6 +150,45 @@ TEST_P(DriverClock, BehindTheHostIsNotPushedAheadWhileTheProgramWorks) {
   std::printf("the clock moved %llu us in 640 accesses\n",
               static_cast<unsigned long long>(moved / vpc::kMicrosecond));
   EXPECT_LT(moved, 10 * vpc::kMillisecond);
+}
+
+// The host's clock of the test: it moves only by the sleeps, each of which
+// it counts, and no frame ever comes.
+class CountingSleeps : public host::HostTime {
+ public:
+  std::chrono::nanoseconds Now() override { return now_; }
+  void Sleep(std::chrono::nanoseconds span) override {
+    now_ += span;
+    ++sleeps;
+  }
+  void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
+    now_ += span;
+    ++sleeps;
+    for (size_t i = 0; i < count; ++i) descriptors[i].revents = 0;
+  }
+  int sleeps = 0;
+
+ private:
+  std::chrono::nanoseconds now_{std::chrono::seconds(1)};
+};
+
+// A program waiting on the tick count with nothing else due sleeps once a
+// tick (55 ms), not once every step of a millisecond or a poll interval.
+TEST_F(LiveWire, AWaitingProgramSleepsOnceUntilTheNextTick) {
+  GoLive();
+  CountingSleeps host;
+  host::ScreenDumpFile dumps(folder_ + "/screens.txt");
+  host::ScriptedDriver driver(*machine_, host::ParseKeyScript("wait:60", "k"),
+                              host::ScriptedDriver::Position{}, dumps, host);
+  machine_->SetDriver(&driver);
+  Work(64);
+  const vpc::Nanoseconds start = machine_->GetClock().Now();
+  while (machine_->GetClock().Now() < start + 550 * vpc::kMillisecond) (void)platform::TickCount16();
+  std::printf("%d sleeps in 550 ms of waiting\n", host.sleeps);
+  // About one a tick (ten ticks, and a few where the clock is caught up);
+  // steps of the lead would be 550 sleeps.
+  EXPECT_LE(host.sleeps, 20);
+  machine_->SetDriver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverClock,

@@ -1,6 +1,8 @@
 // The frame check sequence against the CRC-32 check values of the Ethernet
 // polynomial, for lengths that end on and between four-byte steps, and the
-// unit that forgets its preset.
+// unit that forgets its preset; and every length up to three of the
+// table's eight-byte steps and a frame's, byte for byte against the
+// polynomial worked one bit at a time.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,5 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
       return testing_support::CaseName(p.param.data) + "_" + std::to_string(std::strlen(p.param.data)) +
              "Bytes";
     });
+
+// The register worked one bit at a time, as the unit's shift register does.
+uint32_t BitByBit(const std::vector<uint8_t>& data, size_t size, bool broken) {
+  uint32_t c = broken ? 0u : 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    c ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
+TEST(FrameCheckOfEveryLength, AgreesWithTheRegisterWorkedBitByBit) {
+  std::vector<uint8_t> data(1518);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 151 + 29);
+  std::vector<size_t> sizes;
+  for (size_t size = 0; size <= 25; ++size) sizes.push_back(size);
+  for (size_t size : {59u, 60u, 63u, 64u, 1035u, 1036u, 1514u, 1518u}) sizes.push_back(size);
+  for (size_t size : sizes) {
+    for (bool broken : {false, true}) {
+      EXPECT_EQ(AsNumber(lan_board::FrameCheckSequence(data.data(), size, broken)),
+                BitByBit(data, size, broken))
+          << size << " bytes" << (broken ? ", register not preset" : "");
+    }
+  }
+}
 
 }  // namespace

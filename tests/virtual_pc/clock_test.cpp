@@ -1,6 +1,8 @@
 // The clock's events as devices use them: each runs at its own time however
 // the clock is advanced, in time order, and a cancelled one never runs, also
-// where events come and go from inside other events.
+// where events come and go from inside other events. A waiting machine
+// advances its clock to exactly the next event's time and nothing further,
+// so an event due at that very time must run in that call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +83,90 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a@10 b@15 d@40"},
                       EventCase{"cancelled and scheduled from an event", CancelledFromAnEvent, 7,
                                 "a@10 c@60"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.what); });
+
+// Advancing to exactly an event's time, by either call, runs it then.
+struct ExactCase {
+  const char* what;
+  void (*setUp)(Clock&, std::string&);
+  bool byDelta;        // Advance(target - now) instead of AdvanceTo(target)
+  Nanoseconds target;
+  const char* log;     // what ran in that one call
+  Nanoseconds next;    // the next event's time afterwards
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << c.what; }
+
+class ClockAdvancedToAnEvent : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(ClockAdvancedToAnEvent, RunsTheEventDueThen) {
+  const ExactCase& c = GetParam();
+  Clock clock;
+  std::string log;
+  c.setUp(clock, log);
+  if (c.byDelta) {
+    clock.Advance(c.target - clock.Now());
+  } else {
+    clock.AdvanceTo(c.target);
+  }
+  EXPECT_EQ(log, c.log) << c.what;
+  EXPECT_EQ(clock.Now(), c.target) << c.what;
+  EXPECT_EQ(clock.NextEventTime(), c.next) << c.what;
+}
+
+void OneAt20(Clock& clock, std::string& log) {
+  clock.Schedule(20, [&] { Note(clock, log, "a"); });
+}
+
+void OneAt20AfterOneCancelledBeforeIt(Clock& clock, std::string& log) {
+  const Clock::EventId early = clock.Schedule(10, [&] { Note(clock, log, "x"); });
+  clock.Schedule(20, [&] { Note(clock, log, "a"); });
+  clock.Cancel(early);
+}
+
+void OneAt20SchedulingOneAtOnce(Clock& clock, std::string& log) {
+  clock.Schedule(20, [&] {
+    Note(clock, log, "a");
+    clock.Schedule(0, [&] { Note(clock, log, "b"); });
+  });
+}
+
+void OneAt20SchedulingOneJustAfter(Clock& clock, std::string& log) {
+  clock.Schedule(20, [&] {
+    Note(clock, log, "a");
+    clock.Schedule(1, [&] { Note(clock, log, "b"); });
+  });
+}
+
+void OneAt20ScheduledAfterAStep(Clock& clock, std::string& log) {
+  clock.AdvanceTo(5);
+  clock.Schedule(15, [&] { Note(clock, log, "a"); });
+}
+
+void TwoAt20AndOneLater(Clock& clock, std::string& log) {
+  clock.Schedule(30, [&] { Note(clock, log, "c"); });
+  clock.Schedule(20, [&] { Note(clock, log, "a"); });
+  clock.Schedule(20, [&] { Note(clock, log, "b"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exactly, ClockAdvancedToAnEvent,
+    ::testing::Values(
+        ExactCase{"to its time", OneAt20, false, 20, "a@20", UINT64_MAX},
+        ExactCase{"by the delay to its time", OneAt20, true, 20, "a@20", UINT64_MAX},
+        ExactCase{"to its time after an earlier one was cancelled",
+                  OneAt20AfterOneCancelledBeforeIt, false, 20, "a@20", UINT64_MAX},
+        ExactCase{"to its time, where it schedules one due at once", OneAt20SchedulingOneAtOnce,
+                  false, 20, "a@20 b@20", UINT64_MAX},
+        ExactCase{"by the delay, where it schedules one due at once", OneAt20SchedulingOneAtOnce,
+                  true, 20, "a@20 b@20", UINT64_MAX},
+        ExactCase{"to its time, where it schedules one a nanosecond later",
+                  OneAt20SchedulingOneJustAfter, false, 20, "a@20", 21},
+        ExactCase{"to its time, scheduled after the clock had moved",
+                  OneAt20ScheduledAfterAStep, false, 20, "a@20", UINT64_MAX},
+        ExactCase{"to the time two share, not the later one", TwoAt20AndOneLater, false, 20,
+                  "a@20 b@20", 30},
+        ExactCase{"a nanosecond short of it", OneAt20, false, 19, "", 20}),
     [](const auto& p) { return testing_support::CaseName(p.param.what); });
 
 }  // namespace

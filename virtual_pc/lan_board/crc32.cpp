@@ -18,13 +18,15 @@ constexpr std::array<uint32_t, 256> MakeTable() {
 
 constexpr std::array<uint32_t, 256> kTable = MakeTable();
 
-// kTables[k][n]: the register after byte n and k zero bytes, so that four
-// bytes are taken in one step of four independent lookups (every looped-back
-// frame is checked on its way out and in).
-constexpr std::array<std::array<uint32_t, 256>, 4> MakeTables() {
-  std::array<std::array<uint32_t, 256>, 4> tables{};
+// kTables[k][n]: the register after byte n and k zero bytes, so that eight
+// bytes are taken in one step of eight independent lookups (every frame is
+// checked on its way out and again on its way in).
+constexpr size_t kSlice = 8;
+
+constexpr std::array<std::array<uint32_t, 256>, kSlice> MakeTables() {
+  std::array<std::array<uint32_t, 256>, kSlice> tables{};
   tables[0] = kTable;
-  for (size_t k = 1; k < 4; ++k) {
+  for (size_t k = 1; k < kSlice; ++k) {
     for (uint32_t n = 0; n < 256; ++n) {
       const uint32_t before = tables[k - 1][n];
       tables[k][n] = kTable[before & 0xFF] ^ (before >> 8);
@@ -33,16 +35,22 @@ constexpr std::array<std::array<uint32_t, 256>, 4> MakeTables() {
   return tables;
 }
 
-constexpr std::array<std::array<uint32_t, 256>, 4> kTables = MakeTables();
+constexpr std::array<std::array<uint32_t, 256>, kSlice> kTables = MakeTables();
+
+uint32_t Little32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 uint32_t Crc(const uint8_t* data, size_t size, bool broken) {
   uint32_t c = broken ? 0u : 0xFFFFFFFFu;
   size_t i = 0;
-  for (; i + 4 <= size; i += 4) {
-    c ^= static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
-         static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
-    c = kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][(c >> 16) & 0xFF] ^
-        kTables[0][c >> 24];
+  for (; i + kSlice <= size; i += kSlice) {
+    const uint32_t low = c ^ Little32(data + i);
+    const uint32_t high = Little32(data + i + 4);
+    c = kTables[7][low & 0xFF] ^ kTables[6][(low >> 8) & 0xFF] ^
+        kTables[5][(low >> 16) & 0xFF] ^ kTables[4][low >> 24] ^ kTables[3][high & 0xFF] ^
+        kTables[2][(high >> 8) & 0xFF] ^ kTables[1][(high >> 16) & 0xFF] ^ kTables[0][high >> 24];
   }
   for (; i < size; ++i) c = kTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return ~c;

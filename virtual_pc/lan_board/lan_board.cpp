@@ -76,6 +76,11 @@ class Board : public vpc::IoDevice, public LanBoard {
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
   vpc::Nanoseconds RingRoom() const override { return nic_.RingRoom(); }
   const vpc::WireLosses& Losses() const override { return nic_.Losses(); }
+  int WireDescriptor() const override { return nic_.WireDescriptor(); }
+  void WireReadable() override { nic_.WireReadable(); }
+  void HostWatchesWire() override { nic_.HostWatchesWire(); }
+  vpc::Nanoseconds NextFrameOut() const override { return nic_.NextFrameOut(); }
+  void SendFramesDue(vpc::Nanoseconds host) override { nic_.SendFramesDue(host); }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();

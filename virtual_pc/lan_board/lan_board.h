@@ -44,6 +44,17 @@ class LanBoard : public vpc::SnapshotPart {
   virtual vpc::Nanoseconds RingRoom() const = 0;
   // What it lost on the wire unseen by the program (kept in its snapshot).
   virtual const vpc::WireLosses& Losses() const = 0;
+  // The descriptor the host sleeps on to hear of the board's next frame
+  // from the wire (-1: none to wait on now), and what it does when it sees
+  // it readable.
+  virtual int WireDescriptor() const = 0;
+  virtual void WireReadable() = 0;
+  // The host watches the descriptor from now on (Nic::HostWatchesWire).
+  virtual void HostWatchesWire() = 0;
+  // Frames that wait for the host's time to reach their end
+  // (Nic::NextFrameOut, Nic::SendFramesDue).
+  virtual vpc::Nanoseconds NextFrameOut() const = 0;
+  virtual void SendFramesDue(vpc::Nanoseconds host) = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

@@ -16,6 +16,8 @@ Nic::Nic(Wiring wiring) : w_(std::move(wiring)) {
 }
 
 Nic::~Nic() {
+  // Frames that had left the board before the machine went off still go.
+  for (const auto& entry : outgoing_) w_.wire->Send(entry.second);
   for (vpc::Clock::EventId id : {resetEvent_, transmitEvent_, autoLoadEvent_, pollEvent_}) {
     if (id != 0) w_.clock.Cancel(id);
   }

@@ -4,7 +4,9 @@
 // reach the serial EEPROM and hold the loaded medium configuration.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "virtual_pc/core/clock.h"
@@ -24,7 +26,12 @@ class Nic {
   static constexpr vpc::Nanoseconds kResetTime = 1600 * vpc::kMicrosecond;
   // Time the board's sequencer takes to reload words 0-3 from the EEPROM.
   static constexpr vpc::Nanoseconds kAutoLoadTime = 500 * vpc::kMicrosecond;
-  // How often a running receiver looks at the segment for frames.
+  // How late a frame may go to the segment and the next still count from
+  // its due time (see SendFramesDue).
+  static constexpr vpc::Nanoseconds kSendLateness = 20 * vpc::kMicrosecond;
+  // How often a running receiver looks at a segment that has no descriptor
+  // to wait on for frames (one with a descriptor is looked at when the host
+  // sees it readable, see WireReadable).
   static constexpr vpc::Nanoseconds kWirePollInterval = 100 * vpc::kMicrosecond;
   // One bit time at 10 Mbit/s.
   static constexpr vpc::Nanoseconds kBitTime = 100;
@@ -100,7 +107,8 @@ class Nic {
   // Loads the configuration from the EEPROM at once, as at power-up.
   void LoadConfigurationNow();
 
-  // Running with the cable in the path and the cable on a segment.
+  // Running with the cable in the path and the cable on a segment, or
+  // frames of it still waiting to go to the segment (SendFramesDue).
   bool LiveOnWire() const;
   // How long the receive ring's free pages hold what a partner sends at
   // the most, test frames back to back at 10 Mbit/s: a host that leaves
@@ -109,6 +117,25 @@ class Nic {
   // What the board lost on the wire that the program does not see.
   const vpc::WireLosses& Losses() const { return losses_; }
   void RestoreLosses(const vpc::WireLosses& losses) { losses_ = losses; }
+  // The wire's descriptor while the receiver waits to hear of a frame
+  // (on the wire, no look at the wire already due), else -1.
+  int WireDescriptor() const;
+  // The host saw the wire's descriptor readable: the receiver looks now.
+  void WireReadable();
+  // From now on the host watches the wire's descriptor and calls
+  // WireReadable: the receiver no longer looks every kWirePollInterval.
+  // (Without a host that does, as in a run in virtual time alone, it
+  // does.)
+  void HostWatchesWire() { hostWatches_ = true; }
+  // While the host watches the wire (it runs in real time), a frame goes
+  // to the segment once the host's time has reached the end of its
+  // transmission, and no closer to the one before it than its own cable
+  // time: what leaves the host keeps cable pace, however far ahead of the
+  // host the clock ran. When the next frame is due on the clock's scale
+  // (UINT64_MAX: none waits) ...
+  vpc::Nanoseconds NextFrameOut() const;
+  // ... and sending those due by `host`, the host's time on the same scale.
+  void SendFramesDue(vpc::Nanoseconds host);
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }
@@ -178,10 +205,18 @@ class Nic {
   bool Colliding() const;
   bool CableInPath() const;
   std::vector<uint8_t> SerializeFrame() const;
-  void PutOnWire(std::vector<uint8_t> frame);
+  // Its length, without forming it.
+  size_t SerializedSize() const;
+  // Whether the serialiser's check sequence is right by construction (a
+  // sound CRC unit formed it), so that nobody need check it again.
+  bool FormsSoundCheckSequence() const;
+  // `sound`: the frame's check sequence is known to be right.
+  void PutOnWire(std::vector<uint8_t> frame, bool sound);
 
   // Receiver (nic_receive.cpp).
-  void Receive(const std::vector<uint8_t>& frame, bool loopback);
+  // `sound`: its check sequence is known to be right (formed just now by a
+  // sound unit), so a sound unit need not check it again.
+  void Receive(const std::vector<uint8_t>& frame, bool loopback, bool sound = false);
   bool AddressAccepted(const uint8_t* destination) const;
   void StoreInRing(const std::vector<uint8_t>& frame, uint8_t status);
   int FreeRingPages() const;
@@ -221,6 +256,12 @@ class Nic {
   vpc::Clock::EventId transmitEvent_ = 0;
   vpc::Clock::EventId autoLoadEvent_ = 0;
   vpc::Clock::EventId pollEvent_ = 0;
+  bool hostWatches_ = false;
+  // Frames that have left the board, with the end of their transmission,
+  // and when the last one went to the segment (on the host's time).
+  std::deque<std::pair<vpc::Nanoseconds, std::vector<uint8_t>>> outgoing_;
+  vpc::Nanoseconds lastSentAt_ = 0;
+  bool sentAny_ = false;
   vpc::Nanoseconds resetDoneAt_ = 0;
   vpc::Nanoseconds transmitDoneAt_ = 0;
   vpc::Nanoseconds autoLoadDoneAt_ = 0;

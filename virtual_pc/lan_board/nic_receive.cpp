@@ -39,7 +39,7 @@ void Nic::CountTally(int counter) {
   if (c & 0x80) regs_.isr |= isr::kCounterOverflow;
 }
 
-void Nic::Receive(const std::vector<uint8_t>& frame, bool loopback) {
+void Nic::Receive(const std::vector<uint8_t>& frame, bool loopback, bool sound) {
   // The FIFO takes the bytes as they come in, round its eight slots.
   regs_.fifoRead = 0;
   auto passFifo = [this, &frame](size_t count) {
@@ -57,7 +57,8 @@ void Nic::Receive(const std::vector<uint8_t>& frame, bool loopback) {
   passFifo(frame.size());
   if (frame.size() < kRuntLimit && !(regs_.rcr & rcr::kAcceptRunts)) return;
 
-  const bool intact = FrameCheckSequenceValid(frame.data(), frame.size(), w_.faults.crcBroken);
+  const bool intact = (sound && !w_.faults.crcBroken) ||
+                      FrameCheckSequenceValid(frame.data(), frame.size(), w_.faults.crcBroken);
   uint8_t status = intact ? rsr::kReceivedIntact : rsr::kCrcError;
   if (frame[0] & 0x01) status |= rsr::kMulticast;
   const uint16_t count = static_cast<uint16_t>(frame.size());
@@ -183,11 +184,34 @@ void Nic::PollWire() {
       frame.insert(frame.end(), fcs.begin(), fcs.end());
     }
     receivingUntil_ = now + CableTime(frame.size());
-    Receive(frame, false);
+    // A check sequence formed here is sound; one that came on the wire is
+    // what the receiver checks.
+    Receive(frame, false, !w_.fcsOnWire);
     UpdateInterruptLine();
   }
+  // The host says when a frame waits (WireReadable).
+  if (hostWatches_ && w_.wire->Descriptor() >= 0) return;
   const vpc::Nanoseconds next = std::max(kWirePollInterval, receivingUntil_ > now ? receivingUntil_ - now : 0);
   pollEvent_ = w_.clock.Schedule(next, [this] { PollWire(); });
+}
+
+int Nic::WireDescriptor() const {
+  // While a look is due anyway (a frame waits for the one before it to
+  // finish arriving), that frame must not keep waking the host.
+  if (!hostWatches_ || !ReceivingFromWire() || pollEvent_ != 0) return -1;
+  return w_.wire->Descriptor();
+}
+
+void Nic::WireReadable() {
+  if (!ReceivingFromWire() || pollEvent_ != 0) return;
+  // As the look an event would make now, or once the frame before has
+  // finished arriving: a frame that comes sooner waits in the socket.
+  const vpc::Nanoseconds now = w_.clock.Now();
+  if (receivingUntil_ > now) {
+    pollEvent_ = w_.clock.Schedule(receivingUntil_ - now, [this] { PollWire(); });
+    return;
+  }
+  PollWire();
 }
 
 }  // namespace lan_board

@@ -38,7 +38,10 @@ bool Nic::CableInPath() const {
 }
 
 bool Nic::LiveOnWire() const {
-  return w_.wire != nullptr && regs_.started && !resetting_ && CableInPath();
+  // Frames that wait for the host's time keep the board on the wire until
+  // they have gone, also once the controller is stopped.
+  return (w_.wire != nullptr && regs_.started && !resetting_ && CableInPath()) ||
+         !outgoing_.empty();
 }
 
 bool Nic::Colliding() const {
@@ -57,7 +60,17 @@ vpc::Nanoseconds Nic::TransmissionTime() const {
     }
     return bits * kBitTime;
   }
-  return CableTime(SerializeFrame().size());
+  return CableTime(SerializedSize());
+}
+
+size_t Nic::SerializedSize() const {
+  const bool halfWords = LoopbackMode() != 0 && (regs_.dcr & dcr::kWordWide);
+  const size_t bytes = halfWords ? regs_.tbcr / 2u : regs_.tbcr;
+  return bytes + ((regs_.tcr & tcr::kInhibitCrc) ? 0 : 4);
+}
+
+bool Nic::FormsSoundCheckSequence() const {
+  return !(regs_.tcr & tcr::kInhibitCrc) && !w_.faults.crcBroken;
 }
 
 vpc::Nanoseconds Nic::CableTime(size_t bytes) {
@@ -124,22 +137,54 @@ void Nic::FinishTransmission() {
     regs_.ncr = 0;
     regs_.isr |= isr::kPacketTransmitted;
     const uint8_t mode = LoopbackMode();
-    if (mode != 0) Receive(frame, true);
+    const bool sound = FormsSoundCheckSequence();
+    if (mode != 0) Receive(frame, true, sound);
     // External loopback turns round behind the transceiver: the frame is on
     // the cable too.
-    if (mode == 0 || mode == 3) PutOnWire(std::move(frame));
+    if (mode == 0 || mode == 3) PutOnWire(std::move(frame), sound);
   }
   if (!regs_.started && !resetting_) RaiseReset();
   UpdateInterruptLine();
 }
 
-void Nic::PutOnWire(std::vector<uint8_t> frame) {
+vpc::Nanoseconds Nic::NextFrameOut() const {
+  if (outgoing_.empty()) return UINT64_MAX;
+  const auto& [end, frame] = outgoing_.front();
+  if (!sentAny_) return end;
+  // A frame in the queue carries its check sequence only where the wire
+  // does; its cable time counts it either way.
+  return std::max(end, lastSentAt_ + CableTime(frame.size() + (w_.fcsOnWire ? 0 : 4)));
+}
+
+void Nic::SendFramesDue(vpc::Nanoseconds host) {
+  while (!outgoing_.empty()) {
+    const vpc::Nanoseconds due = NextFrameOut();
+    if (due > host) break;
+    if (!w_.wire->Send(outgoing_.front().second)) ++losses_.refused;
+    outgoing_.pop_front();
+    // A frame sent a little late keeps the pace of its own time; one sent
+    // much later (a host that was busy elsewhere) counts from the host's
+    // time now, so that the next does not follow it at once.
+    lastSentAt_ = host - due <= kSendLateness ? due : host;
+    sentAny_ = true;
+  }
+  // A wire that lost its segment on the way has no descriptor to wait on
+  // until it finds it again: the receiver looks at it every so often.
+  if (hostWatches_ && pollEvent_ == 0 && ReceivingFromWire() && w_.wire->Descriptor() < 0) {
+    pollEvent_ = w_.clock.Schedule(kWirePollInterval, [this] { PollWire(); });
+  }
+}
+
+void Nic::PutOnWire(std::vector<uint8_t> frame, bool sound) {
   // Without the check sequence on the wire the segment carries frames
   // without it, and one whose check sequence is wrong is discarded by the
   // segment as a switch discards it, so it never reaches another station.
   // With it, the frame goes as it is and its receiver finds the fault.
+  // (`sound`: the check sequence was formed just before by a sound CRC
+  // unit, so it needs no second look.)
   if (frame.size() < 4) return;
-  const bool intact = w_.fcsOnWire || FrameCheckSequenceValid(frame.data(), frame.size(), false);
+  const bool intact =
+      w_.fcsOnWire || sound || FrameCheckSequenceValid(frame.data(), frame.size(), false);
   std::array<uint8_t, 4> fcs;
   std::copy(frame.end() - 4, frame.end(), fcs.begin());
   // (erase, not resize: GCC 12 cannot see that resize here only shrinks.)
@@ -170,6 +215,12 @@ void Nic::PutOnWire(std::vector<uint8_t> frame) {
     // over the frame as it was in the buffer or, damaged, as it became.
     if (damaged) fcs = FrameCheckSequence(frame.data(), frame.size(), w_.faults.crcBroken);
     frame.insert(frame.end(), fcs.begin(), fcs.end());
+  }
+  if (hostWatches_) {
+    // Its last bit leaves now on the clock; the host's time may not be
+    // there yet.
+    outgoing_.emplace_back(w_.clock.Now(), std::move(frame));
+    return;
   }
   if (!w_.wire->Send(frame)) ++losses_.refused;
 }

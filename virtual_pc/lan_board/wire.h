@@ -17,6 +17,10 @@ class Wire {
   virtual bool Send(const std::vector<uint8_t>& frame) = 0;
   // Takes one waiting frame, if any, without waiting.
   virtual bool Receive(std::vector<uint8_t>& frame) = 0;
+  // A descriptor that becomes readable when a frame is waiting, for the
+  // host to sleep on; -1 when there is none (yet): such a wire is looked
+  // at every so often instead.
+  virtual int Descriptor() const { return -1; }
 };
 
 }  // namespace lan_board

@@ -194,6 +194,27 @@ class MachineImpl : public Machine {
     for (const auto& board : boards_) losses += board->Losses();
     return losses;
   }
+  void WireDescriptors(std::vector<int>& descriptors) override {
+    if (!onWire_) return;
+    for (const auto& board : boards_) {
+      const int fd = board->WireDescriptor();
+      if (fd >= 0) descriptors.push_back(fd);
+    }
+  }
+  void WireReadable() override {
+    for (const auto& board : boards_) board->WireReadable();
+  }
+  void HostWatchesWires() override {
+    for (const auto& board : boards_) board->HostWatchesWire();
+  }
+  Nanoseconds NextFrameOut() override {
+    Nanoseconds next = UINT64_MAX;
+    for (const auto& board : boards_) next = std::min(next, board->NextFrameOut());
+    return next;
+  }
+  void SendFramesDue(Nanoseconds host) override {
+    for (const auto& board : boards_) board->SendFramesDue(host);
+  }
 
   PaceRecord& Pace() override { return pace_; }
 

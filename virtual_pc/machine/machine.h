@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "virtual_pc/core/clock.h"
@@ -118,6 +119,19 @@ class Machine {
   // What the boards lost on their wires that the program never saw (ring
   // overflows, frames the segment refused), added up over the boards.
   virtual WireLosses LossesOnWire() = 0;
+  // The descriptors that become readable when a frame waits for a board
+  // (appended to `descriptors`), and what the driver does on seeing one of
+  // them readable: the boards look at their wires at once.
+  virtual void WireDescriptors(std::vector<int>& descriptors) = 0;
+  virtual void WireReadable() = 0;
+  // The driver watches those descriptors from now on: the boards stop
+  // looking at their wires every so often on their own.
+  virtual void HostWatchesWires() = 0;
+  // From then on the boards' frames go to their wires when the host's time
+  // (`host`, on the clock's scale) reaches the end of their transmission:
+  // the earliest such time (UINT64_MAX: none waits), and sending them.
+  virtual Nanoseconds NextFrameOut() = 0;
+  virtual void SendFramesDue(Nanoseconds host) = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.

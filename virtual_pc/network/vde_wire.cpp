@@ -68,8 +68,14 @@ class VdeWire : public Wire {
     return true;
   }
 
+  int Descriptor() const override {
+    return connection_ == nullptr ? -1 : module_->vde_datafd(connection_);
+  }
+
   bool Receive(std::vector<uint8_t>& frame) override {
     if (!Connect()) return false;
+    // Some modules receive on a socket of their own behind the data
+    // descriptor, which may block: only a readable descriptor is read.
     pollfd p{module_->vde_datafd(connection_), POLLIN, 0};
     if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return false;
     frame.resize(VDE_ETHBUFSIZE);
