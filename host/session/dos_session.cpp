@@ -156,7 +156,7 @@ bool DosSession::SetUp(int* status) {
     // The run's own program starts the file afresh; a child goes on with it.
     dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value(), self_);
     if (!dumps_->Ok()) {
-      Complain(std::string(screenPath) + ": cannot be written");
+      Complain(dumps_->Problem());
       return false;
     }
     if (const char* shots = std::getenv("PARVO_SHOTS"); shots != nullptr && *shots != '\0') {
@@ -269,6 +269,13 @@ int DosSession::RunEntry() {
              "not the cable's");
   }
   if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
+  // A capture that lost frames (a full disk) must not pass for a whole
+  // one: said, and the run does not end as a success. (A child's board
+  // reports its own.)
+  if (const std::vector<std::string> lost = machine_->LostCaptures(); !lost.empty()) {
+    for (const std::string& line : lost) Complain(line);
+    if (status == 0) status = kMachineFailed;
+  }
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
   WriteAll(STDOUT_FILENO, machine_->StandardOutput());
   if (inherited_) {

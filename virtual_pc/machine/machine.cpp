@@ -181,6 +181,14 @@ class MachineImpl : public Machine {
     return false;
   }
 
+  std::vector<std::string> LostCaptures() override {
+    std::vector<std::string> lost;
+    for (const auto& board : boards_) {
+      if (std::string problem = board->CaptureProblem(); !problem.empty()) lost.push_back(problem);
+    }
+    return lost;
+  }
+
   PaceRecord& Pace() override { return pace_; }
 
   const std::string& StandardOutput() override { return standardOutput_; }

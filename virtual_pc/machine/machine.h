@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "virtual_pc/core/clock.h"
@@ -140,6 +141,10 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+
+  // What a board's capture lost (a full disk, a file that could not be
+  // made), one line each; empty while nothing was lost.
+  virtual std::vector<std::string> LostCaptures() = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.
