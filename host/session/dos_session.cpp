@@ -95,13 +95,15 @@ bool DosSession::SetUp(int* status) {
   // program runs: nothing is drawn for a bad description or script.
   stateDirectory_ = StateDirectoryFromEnvironment();
   std::string problem;
-  if (!MakeStateDirectory(stateDirectory_, &problem) || !lock_.Acquire(stateDirectory_, &problem)) {
+  if (!MakeStateDirectory(stateDirectory_, &stateFolder_, &problem) ||
+      !lock_.Acquire(stateFolder_, &problem)) {
     Complain(problem);
     return false;
   }
+  stateFiles_ = std::make_unique<vpc::FileStore>(stateDirectory_, stateFolder_.Descriptor());
   const char* handover = std::getenv("PARVO_HANDOVER");
   if (handover != nullptr && std::strcmp(handover, "1") == 0 && lock_.Inherited()) {
-    inherited_ = LoadHandover(stateDirectory_);
+    inherited_ = LoadHandover(*stateFiles_);
     if (!inherited_) {
       Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
       return false;
@@ -141,7 +143,7 @@ bool DosSession::SetUp(int* status) {
 
   try {
     source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_);
-    machine_ = CreateMachine(source_, stateDirectory_);
+    machine_ = CreateMachine(source_, stateDirectory_, stateFolder_.Descriptor());
   } catch (const std::exception& e) {
     // DescriptionError names the file, the key and the problem; the rest
     // (a hard disk that cannot be made) names its folder.
@@ -288,7 +290,7 @@ int DosSession::RunEntry() {
     back.end = end;
     back.status = status;
     try {
-      SaveHandover(stateDirectory_, back);
+      SaveHandover(*stateFiles_, back);
     } catch (const std::exception& e) {
       Complain(e.what());
       return kMachineFailed;
@@ -306,7 +308,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   out.source = source_;
   out.snapshot = machine_->SaveSnapshot();
   if (scriptedDriver_) out.script = scriptedDriver_->Where();
-  SaveHandover(stateDirectory_, out);
+  SaveHandover(*stateFiles_, out);
 
   ChildRequest request;
   request.file = binary;
@@ -324,7 +326,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   const int status = RunChildProgram(request);
   terminal_.Resume();
 
-  std::optional<Handover> back = LoadHandover(stateDirectory_);
+  std::optional<Handover> back = LoadHandover(*stateFiles_);
   if (back && back->end != ChildEnd::kRunning) {
     machine_->RestoreSnapshot(back->snapshot);
     if (scriptedDriver_) scriptedDriver_->MoveTo(back->script);

@@ -53,8 +53,8 @@ struct BiosVector {
 
 class MachineImpl : public Machine {
  public:
-  MachineImpl(const MachineDescription& d, const std::string& stateDirectory)
-      : store_(stateDirectory),
+  MachineImpl(const MachineDescription& d, const std::string& stateDirectory, int stateFolderFd)
+      : store_(stateDirectory, stateFolderFd),
         kbc_(pics_),
         port61_(clock_),
         video_(d.videoMode),
@@ -498,13 +498,14 @@ class MachineImpl : public Machine {
 std::unique_ptr<Machine> Machine::Create(const std::string& descriptionJson,
                                          const std::string& name,
                                          const std::string& baseDirectory,
-                                         const std::string& stateDirectory) {
+                                         const std::string& stateDirectory,
+                                         int stateFolderFd) {
   const bool builtIn = descriptionJson.empty();
   const MachineDescription description = ParseMachineDescription(
       builtIn ? DefaultMachineDescription() : descriptionJson,
       builtIn ? std::string("built-in machine") : name, baseDirectory);
   try {
-    return std::make_unique<MachineImpl>(description, stateDirectory);
+    return std::make_unique<MachineImpl>(description, stateDirectory, stateFolderFd);
   } catch (const DescriptionError& e) {
     throw DescriptionError(name + ": " + e.what());
   } catch (const std::runtime_error& e) {

@@ -92,11 +92,14 @@ class Machine {
   // default machine). `name` is what messages call the description (its
   // file). Relative drive folders count from `baseDirectory`. Persistent
   // state (EEPROM contents, the virtual hard disk of the default machine)
-  // lives in `stateDirectory`. Throws DescriptionError.
+  // lives in `stateDirectory`, reached through `stateFolderFd` when one is
+  // given (the folder the program opened and checked once; a copy is
+  // kept), else opened here. Throws DescriptionError.
   static std::unique_ptr<Machine> Create(const std::string& descriptionJson,
                                          const std::string& name,
                                          const std::string& baseDirectory,
-                                         const std::string& stateDirectory);
+                                         const std::string& stateDirectory,
+                                         int stateFolderFd = -1);
 
   // The services bound to this machine; Bind() makes them the program's.
   virtual platform::Services Services() = 0;
