@@ -150,6 +150,12 @@ bool DosSession::SetUp(int* status) {
     Complain(e.what());
     return false;
   }
+  // A board that cannot get on its wire would show a station waiting on
+  // no wire at all: said before anything runs.
+  if (const std::vector<std::string> wires = machine_->WireProblems(); !wires.empty()) {
+    Complain(source_.name + ": " + wires.front());
+    return false;
+  }
   if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
 
   if (withoutTerminal_) scripted_ = true;

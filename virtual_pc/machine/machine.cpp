@@ -19,6 +19,7 @@
 #include "virtual_pc/core/system_control_port.h"
 #include "virtual_pc/dos/virtual_dos.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/machine/default_machine.h"
 #include "virtual_pc/machine/machine_description.h"
 
@@ -85,7 +86,10 @@ class MachineImpl : public Machine {
     }
     for (size_t i = 0; i < d.boards.size(); ++i) {
       boards_.push_back(lan_board::CreateLanBoard(*d.boards[i], static_cast<int>(i), context_));
-      if (!d.boards[i]->segment.empty()) onWire_ = true;
+      if (!d.boards[i]->segment.empty()) {
+        onWire_ = true;
+        segments_.push_back({i, d.boards[i]->segment});
+      }
     }
     std::map<char, std::string> drives = d.drives;
     if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory);
@@ -179,6 +183,16 @@ class MachineImpl : public Machine {
       if (board->LiveOnWire()) return true;
     }
     return false;
+  }
+
+  std::vector<std::string> WireProblems() override {
+    std::vector<std::string> problems;
+    for (const auto& [index, url] : segments_) {
+      if (std::string problem = lan_board::SegmentProblem(url); !problem.empty()) {
+        problems.push_back("boards[" + std::to_string(index) + "].segment: " + problem);
+      }
+    }
+    return problems;
   }
 
   std::vector<std::string> LostCaptures() override {
@@ -470,6 +484,7 @@ class MachineImpl : public Machine {
   Nanoseconds tickFrom_ = UINT64_MAX;
   uint32_t tickCount_ = 0;
   bool onWire_ = false;
+  std::vector<std::pair<size_t, std::string>> segments_;  // board, URL
   bool idle_ = false;
   // Waits in a row each of another kind than the one before, with no port
   // access: past this many the program counts as only waiting.

@@ -145,6 +145,11 @@ class Machine {
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
 
+  // Why a board cannot get on its wire ("boards[0].segment: ..."), one
+  // line each: a refused runtime folder, a socket name too long, a switch
+  // that is not running. Asked by the program before it starts the DOS
+  // program, so that no station waits on no wire.
+  virtual std::vector<std::string> WireProblems() = 0;
   // What a board's capture lost (a full disk, a file that could not be
   // made), one line each; empty while nothing was lost.
   virtual std::vector<std::string> LostCaptures() = 0;
