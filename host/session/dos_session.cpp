@@ -109,7 +109,10 @@ bool DosSession::SetUp(int* status) {
       return false;
     }
     // The user started the parent (Parvoset): its name is the run's.
-    if (!inherited_->startedBy.empty()) self_ = inherited_->startedBy;
+    // It came through a file: shown as other outside text is.
+    if (!inherited_->startedBy.empty()) {
+      self_ = vpc::PrintableText(vpc::ShortText(inherited_->startedBy, 40));
+    }
   }
 
   const char* keysPath = std::getenv("PARVO_KEYS");
@@ -329,8 +332,17 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   request.terminalLent = !scripted_;
   recorder_.Flush();
   terminal_.Suspend();
-  const int status = RunChildProgram(request);
+  int endedBy = 0;
+  const int status = RunChildProgram(request, &endedBy);
   terminal_.Resume();
+  // Killed, the child could not hand the machine back or say anything
+  // itself: the run goes on from where this program stood, and says why.
+  if (endedBy != 0) {
+    const char* name = strsignal(endedBy);
+    Complain(program + " was ended by signal " + std::to_string(endedBy) +
+             (name != nullptr ? std::string(" (") + name + ")" : std::string()) +
+             "; the virtual PC goes on as it was before " + program + " started");
+  }
 
   std::optional<Handover> back = LoadHandover(*stateFiles_);
   if (back && back->end != ChildEnd::kRunning) {
