@@ -43,8 +43,14 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
 bool HeldFolder::Open(const std::string& path, bool followLink, std::string* problem) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) {
+    // With O_DIRECTORY a link that is not followed reads as "not a folder".
+    const int error = errno;
+    struct stat status {};
+    const bool link = error == ELOOP || (error == ENOTDIR && !followLink &&
+                                         lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode));
+    errno = error;
     *problem = path + ": " +
-               (errno == ELOOP ? std::string("is a symbolic link, not a folder")
+               (link ? std::string("is a symbolic link, not a folder")
                 : errno == ENOTDIR ? std::string("is not a folder")
                                    : std::string("cannot be opened: ") + std::strerror(errno));
     return false;
