@@ -145,7 +145,7 @@ bool DosSession::SetUp(int* status) {
   }
 
   try {
-    source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_);
+    source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_, stateFolder_.Descriptor());
     machine_ = CreateMachine(source_, stateDirectory_, stateFolder_.Descriptor());
   } catch (const std::exception& e) {
     // DescriptionError names the file, the key and the problem; the rest

@@ -50,7 +50,8 @@ std::string DescriptionPath(const std::string& value) {
 
 }  // namespace
 
-MachineSource SelectMachine(const char* programName, const std::string& stateDirectory) {
+MachineSource SelectMachine(const char* programName, const std::string& stateDirectory,
+                            int stateFolderFd) {
   const char* variable = std::getenv("PARVO_MACHINE");
   if (variable != nullptr && *variable != '\0') {
     const std::string resolved = DescriptionPath(variable);
@@ -69,7 +70,7 @@ MachineSource SelectMachine(const char* programName, const std::string& stateDir
     nlohmann::ordered_json description =
         nlohmann::ordered_json::parse(vpc::DefaultMachineDescription());
     description["drives"] = {{"A", FreshDriverDisk(stateDirectory)},
-                             {"C", vpc::PrepareHardDisk(stateDirectory)}};
+                             {"C", vpc::PrepareHardDisk(stateDirectory, stateFolderFd)}};
     description["cwd"] = "A:\\";
     return {description.dump(), kBuiltInMachineName, stateDirectory};
   }

@@ -21,7 +21,10 @@ struct MachineSource {
 
 // The description PARVO_MACHINE names, or the built-in machine of the
 // program. Throws vpc::DescriptionError with a one-line message.
-MachineSource SelectMachine(const char* programName, const std::string& stateDirectory);
+// `stateFolderFd`: the state directory as the program opened it (-1: by its
+// path).
+MachineSource SelectMachine(const char* programName, const std::string& stateDirectory,
+                            int stateFolderFd = -1);
 
 // `stateFolderFd`: the state directory as the program opened it (-1: opened
 // by the machine).

@@ -94,6 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "/drive_c: others can write to it; the virtual PC's state must be in a folder "
                  "only you can write to (chmod go-w)"},
+        // The disk is written through: a link to a folder elsewhere is not
+        // followed there.
+        Prepared{"HardDiskALinkToAFolderElsewhere",
+                 [](const std::string& s, const std::string& v) {
+                   const std::string elsewhere = fs::path(v).parent_path().string() + "/disk";
+                   fs::create_directory(elsewhere);
+                   chmod(elsewhere.c_str(), 0700);
+                   fs::create_directory_symlink(elsewhere, s + "/drive_c");
+                 },
+                 "/drive_c: is a symbolic link, not a folder"},
         Prepared{"LockLinkedElsewhere",
                  [](const std::string& s, const std::string& v) { fs::create_symlink(v, s + "/lock"); },
                  "/lock: is not a plain file"},

@@ -21,5 +21,14 @@ std::string OwnFolderProblem(const std::string& path, int folderFd);
 // Throws std::runtime_error naming the file; a file left half-made is
 // removed.
 void WriteNewFile(const std::string& path, const std::string& bytes);
+// The same for `name` in the folder open as `folderFd`; `shown` names it in
+// messages.
+void WriteNewFileAt(int folderFd, const std::string& name, const std::string& shown,
+                    const std::string& bytes);
+
+// Removes `name` in the folder open as `folderFd`, a folder with all it
+// holds, never following a link (a link is removed itself). What cannot be
+// removed is left; nesting deeper than a few levels is not walked.
+void RemoveTreeAt(int folderFd, const std::string& name);
 
 }  // namespace vpc

@@ -92,7 +92,7 @@ class MachineImpl : public Machine {
       }
     }
     std::map<char, std::string> drives = d.drives;
-    if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory);
+    if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory, stateFolderFd);
     try {
       dos_ = std::make_unique<VirtualDos>(drives, d.cwd, d.environment);
     } catch (const std::invalid_argument& e) {
