@@ -4,7 +4,8 @@
 // nowhere, or a FIFO nobody reads, left under the name the file is made as
 // (NAME.new) or under its own name. None is written through or waited on:
 // the file a link points to keeps its contents, nothing is made where a
-// dangling link points, and the run ends as it would have.
+// dangling link points, and the run ends as it would have. And a capture
+// that a full disk cuts short is not lost without a word.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +186,29 @@ TEST(PlantedOutputs, APicturesFolderSwappedForALinkKeepsItsPictures) {
   ASSERT_TRUE(shots.Write("after", cells, false, &problem)) << problem;
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_TRUE(fs::is_regular_file(top + "/moved/after.png"));
+}
+
+// The on-network test of an Initiator whose board captures its cable, on a
+// disk that fills after 4 KiB (a file-size limit): the run says once that
+// the capture misses frames, and does not end with status 0.
+TEST(PlantedOutputs, ACaptureLostOnAFullDiskIsOneLineAndANonZeroStatus) {
+  RunRequest request;
+  request.workDir = testing_support::MakeTempDir("capture");
+  const std::string capture = request.workDir + "/cable.pcap";
+  request.machineJson = R"({"boards": [{"io_base": "0x6100", "irq": 11, "node_id": )"
+                        R"("02:00:4C:50:01:01", "capture": ")" + capture + R"("}]})";
+  request.args = {"X"};
+  request.keys = "Down Down Enter Down Down Enter Enter wait:1 Esc Space Esc Esc Esc Esc Esc";
+  // The first run makes the state directory; the limit is for the second.
+  request.stateDir = testing_support::MakeTempDir("state") + "/state";
+  ASSERT_EQ(RunProgram(request).exitStatus, 0);
+  request.env["PARVO_SCREEN"] = "";
+  request.fileSizeLimit = 4096;
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.standardError,
+            "parvolin: " + capture +
+                ": cannot be written (File too large); the capture misses frames from here on\n");
+  EXPECT_EQ(result.exitStatus, 3);
 }
 
 }  // namespace
