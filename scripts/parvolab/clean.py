@@ -46,28 +46,34 @@ def write_marker(made):
 
 
 def read_marker(folder):
-    """The marker of a lab's folder of this user's, or None (no marker, not
-    this user's folder, a link, or not the marker the runner writes)."""
+    """The marker of a lab's folder, or None and why it is not taken as one
+    (not this user's, a link, no marker, not the marker the runner
+    writes)."""
     try:
         info = os.lstat(folder)
-        if not os.path.isdir(folder) or os.path.islink(folder) or info.st_uid != os.geteuid():
-            return None
+    except OSError:
+        return None, "it is gone"
+    if stat.S_ISLNK(info.st_mode) or not stat.S_ISDIR(info.st_mode):
+        return None, "not a folder"
+    if info.st_uid != os.geteuid():
+        return None, "another user's (uid %d)" % info.st_uid
+    try:
         fd = os.open(os.path.join(folder, MARKER), os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
     except OSError:
-        return None
+        return None, "not a lab's folder (no runner's marker in it)"
     try:
-        if not stat.S_ISREG(os.fstat(fd).st_mode):
-            return None
-        marker = json.loads(os.read(fd, 1 << 16).decode("utf-8"))
+        marker = None
+        if stat.S_ISREG(os.fstat(fd).st_mode):
+            marker = json.loads(os.read(fd, 1 << 16).decode("utf-8"))
     except (OSError, ValueError):
-        return None
+        marker = None
     finally:
         os.close(fd)
     if (not isinstance(marker, dict) or not isinstance(marker.get("runner"), int)
             or not isinstance(marker.get("started"), int)
             or not isinstance(marker.get("namespaces"), list)):
-        return None
-    return marker
+        return None, "its marker is not a lab runner's"
+    return marker, None
 
 
 def runner_gone(marker):
@@ -141,9 +147,9 @@ def clean_leftovers():
         if not name.startswith(NAMESPACE_PREFIX):
             continue
         folder = os.path.join(folders, name)
-        marker = read_marker(folder)
+        marker, why = read_marker(folder)
         if marker is None:
-            said.append("left %s: not a lab's folder (no runner's marker in it)" % folder)
+            said.append("left %s: %s" % (folder, why))
             continue
         if not runner_gone(marker):
             said.append("left folder %s: its runner (process %d) still runs"
