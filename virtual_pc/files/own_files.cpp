@@ -61,11 +61,11 @@ void WriteNewFile(const std::string& path, const std::string& bytes) {
 }
 
 void WriteNewFileAt(int folderFd, const std::string& name, const std::string& shown,
-                    const std::string& bytes) {
+                    const std::string& bytes, bool forceToDisk) {
   const int fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         0644);
   if (fd < 0) throw std::runtime_error(shown + ": cannot be made: " + std::strerror(errno));
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && (!forceToDisk || fsync(fd) == 0);
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -22,9 +22,10 @@ std::string OwnFolderProblem(const std::string& path, int folderFd);
 // removed.
 void WriteNewFile(const std::string& path, const std::string& bytes);
 // The same for `name` in the folder open as `folderFd`; `shown` names it in
-// messages.
+// messages. `forceToDisk` false: not forced to the disk (a copy made afresh
+// at every start, which a kill may leave partial).
 void WriteNewFileAt(int folderFd, const std::string& name, const std::string& shown,
-                    const std::string& bytes);
+                    const std::string& bytes, bool forceToDisk = true);
 
 // Removes `name` in the folder open as `folderFd`, a folder with all it
 // holds, never following a link (a link is removed itself). What cannot be
