@@ -2,7 +2,9 @@
 // an address filter and a receive configuration the input chooses. Every
 // frame the board takes into the ring sits behind a header that names the
 // next free page (the new CURR) and the frame's length with its check
-// sequence; CURR never leaves the ring.
+// sequence; CURR never leaves the ring. Whatever state the frames leave,
+// the board hands it over whole: saved, restored into a board built
+// afresh and saved again, it gives the same bytes.
 //
 // Input: PSTART, PSTOP, BNRY, CURR, RCR, DCR, the station address (6), the
 // multicast filter (8), then frames: a flags byte (bit 0: the program
@@ -40,6 +42,24 @@ std::vector<uint8_t> ReadBuffer(fuzz::Rig& rig, uint16_t address, uint16_t count
   for (uint16_t i = 0; i < count; ++i) bytes.push_back(rig.In8(0x10));
   rig.Out(0x00, kStartPage0);
   return bytes;
+}
+
+void ExpectHandedOverWhole(fuzz::Rig& rig) {
+  vpc::Snapshot saved;
+  rig.board->SaveTo(saved);
+  fuzz::Rig child;
+  try {
+    child.board->RestoreFrom(saved);
+  } catch (const vpc::RefusedState& refused) {
+    fuzz::Finding(std::string("the board refuses its own state: ") + refused.what());
+  }
+  vpc::Snapshot again;
+  child.board->SaveTo(again);
+  for (const auto& [key, record] : saved) {
+    fuzz::Expect(again.contains(key) && again.at(key) == record,
+                 key + " saved again differs from the record restored");
+  }
+  fuzz::Expect(again.size() == saved.size(), "the board saved again has other records");
 }
 
 }  // namespace
@@ -97,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  "the header's count is " + std::to_string(header[2] | header[3] << 8) +
                      ", the frame " + std::to_string(stored));
   }
+  ExpectHandedOverWhole(rig);
   return 0;
 }

@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "setup_diag/adapter/adapter_layer_state.h"
 #include "setup_diag/adapter/network_diagnostic.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/terminal/terminal_colours.h"
+#include "host/screen/terminal_colours.h"
 
 namespace host {
 namespace {

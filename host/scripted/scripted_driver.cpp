@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/terminal/interactive_driver.h"
+#include "host/scripted/powered_off.h"
 
 namespace host {
 namespace {

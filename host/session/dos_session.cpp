@@ -145,11 +145,14 @@ bool DosSession::SetUp(int* status) {
   }
 
   try {
-    source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_, stateFolder_.Descriptor());
+    source_ = inherited_ ? inherited_->source
+                         : SelectMachine(programName_, stateDirectory_, stateFolder_.Descriptor());
     machine_ = CreateMachine(source_, stateDirectory_, stateFolder_.Descriptor());
+    if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
   } catch (const std::exception& e) {
-    // DescriptionError names the file, the key and the problem; the rest
-    // (a hard disk that cannot be made) names its folder.
+    // DescriptionError names the file, the key and the problem; RefusedState
+    // the record of the parent's machine that is damaged; the rest (a hard
+    // disk that cannot be made) names its folder.
     Complain(e.what());
     return false;
   }
@@ -159,7 +162,6 @@ bool DosSession::SetUp(int* status) {
     Complain(source_.name + ": " + wires.front());
     return false;
   }
-  if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
 
   if (withoutTerminal_) scripted_ = true;
   if (scripted_) {

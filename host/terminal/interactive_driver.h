@@ -9,14 +9,12 @@
 
 #include "host/terminal/key_recorder.h"
 #include "host/screen/screen_shots.h"
+#include "host/scripted/powered_off.h"
 #include "host/terminal/terminal.h"
 #include "host/time/wire_pace.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace host {
-
-// Thrown out of the program when the emergency key turns the PC off.
-struct PoweredOff {};
 
 class InteractiveDriver : public vpc::MachineDriver {
  public:

@@ -27,6 +27,7 @@ platform::DosStream* testLogStream = nullptr;
 
 bool CreateTestLog() {
   CloseTestLogAtExit();
+  SetLogExitHook(CloseTestLogAtExit);
   testLogStream = new (streamStorage) platform::DosStream;
   if (!testLogStream->Open(kLogFileName, platform::DosStream::Mode::kWrite, true)) {
     EndStream();

@@ -9,6 +9,7 @@
 #include "setup_diag/program/run_flags.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/message_box.h"
+#include "setup_diag/ui/text_screen.h"
 
 namespace {
 

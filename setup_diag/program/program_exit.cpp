@@ -4,8 +4,6 @@
 
 #include "platform/helpers.h"
 #include "platform/platform.h"
-#include "setup_diag/diag/test_log.h"
-#include "setup_diag/ui/text_screen.h"
 
 namespace {
 
@@ -17,13 +15,27 @@ void WriteOut(const char* text, size_t length) {
 // (code 6); that nested end must not try to close the log a second time.
 bool logClosing = false;
 
+ExitHook logExitHook = nullptr;
+ExitHook screenExitHook = nullptr;
+
 void CloseLogOnce() {
   if (logClosing) return;
   logClosing = true;
-  CloseTestLogAtExit();
+  if (logExitHook != nullptr) logExitHook();
+}
+
+// The cursor is the BIOS's own: it is put back even when the program ends
+// before it has chosen a screen.
+void RestoreScreen() {
+  platform::GetVideo().SetCursorShape(0x0D, 0x0E);
+  if (screenExitHook != nullptr) screenExitHook();
 }
 
 }  // namespace
+
+void SetLogExitHook(ExitHook hook) { logExitHook = hook; }
+
+void SetScreenExitHook(ExitHook hook) { screenExitHook = hook; }
 
 const char* FatalMessageFormat(uint16_t code) {
   switch (code) {
@@ -43,8 +55,7 @@ const char* FatalMessageFormat(uint16_t code) {
 
 void FatalExit(uint16_t code, int errorNumber) {
   CloseLogOnce();
-  RestoreCursor();
-  if (TextScreenChosen()) ClearScreen();
+  RestoreScreen();
   char message[80];
   int length = 0;
   if (code == kFatalFileOperation) {
@@ -58,7 +69,6 @@ void FatalExit(uint16_t code, int errorNumber) {
 
 void QuitProgram() {
   CloseLogOnce();
-  RestoreCursor();
-  ClearScreen();
+  RestoreScreen();
   platform::EndProgram(0);
 }

@@ -1,10 +1,8 @@
 // The run flags, set once at start-up and never changed afterwards. The
 // screen selection (TextScreen, ColourDisplay) is made by start-up too; it
-// lives with the screen primitives.
+// lives with the screen primitives (ui/text_screen.h), above this file.
 #pragma once
 #include <cstdint>
-
-#include "setup_diag/ui/text_screen.h"
 
 // 1 in a run started with X (as the installer does): no desktop, title bar
 // or intro, and no exit confirmation.

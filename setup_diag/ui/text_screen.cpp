@@ -1,11 +1,13 @@
 #include "setup_diag/ui/text_screen.h"
 
 #include "platform/platform.h"
+#include "setup_diag/program/program_exit.h"
 
 uint8_t* TextScreen = nullptr;
 uint16_t ColourDisplay = 1;
 
 void ChooseTextScreen(uint8_t videoMode) {
+  SetScreenExitHook(ClearScreen);
   const bool monochrome = videoMode == 7;
   ColourDisplay = monochrome ? 0 : 1;
   TextScreen = platform::GetVideo().TextMemory(monochrome ? kMonochromeTextSegment

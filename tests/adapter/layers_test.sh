@@ -6,7 +6,7 @@
 # Usage: layers_test.sh SOURCE_DIR
 set -euo pipefail
 adapter="$1/setup_diag/adapter"
-protocol='network_protocol\.h|network_test\.h|network_screen\.h'
+protocol='network_protocol\.h|network_diagnostic\.h|network_screen\.h'
 found="$(grep -EHn "#include \"setup_diag/adapter/($protocol)\"" \
   "$adapter"/net_engine.h "$adapter"/net_events.* "$adapter"/net_interrupts.cpp \
   "$adapter"/net_receive.cpp "$adapter"/net_transmit.cpp || true)"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "virtual_pc/core/clock.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace adapter_test {
 

@@ -18,7 +18,7 @@
 #include "setup_diag/adapter/test_frame.h"
 #include "tests/support/program_run.h"
 #include "virtual_pc/lan_board/nic.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace {

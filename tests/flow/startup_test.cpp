@@ -6,6 +6,7 @@
 #include "setup_diag/program/program_exit.h"
 #include "setup_diag/program/run_flags.h"
 #include "setup_diag/flow/startup.h"
+#include "setup_diag/ui/text_screen.h"
 #include "tests/ui/fake_pc.h"
 #include "tests/support/case_names.h"
 

@@ -1,6 +1,9 @@
 // A LAN board on buses of its own, for register-level tests: a clock, an
 // I/O bus, a PCI bus, interrupt lines that remember their level, and an
 // in-memory persistent store that can outlive the board (power cycles).
+// Its cable goes to a segment in memory when the rig is given one, else to
+// the description's segment through the host's back end (for the tests of
+// what the socket itself does).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,6 +18,11 @@
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/machine/board_on_host.h"
+#include "tests/support/memory_store.h"
+#include "tests/support/memory_wire.h"
+#include "virtual_pc/network/host_checks.h"
+#include "virtual_pc/network/pcap_capture.h"
 
 namespace board_test {
 
@@ -28,20 +36,7 @@ class RecordingIrqLines : public vpc::IrqLines {
   std::array<int, 16> rises{};
 };
 
-class MemoryStore : public vpc::PersistentStore {
- public:
-  std::optional<std::vector<uint8_t>> Load(const std::string& key, size_t) override {
-    auto it = blobs.find(key);
-    if (it == blobs.end()) return std::nullopt;
-    return it->second;
-  }
-  void Save(const std::string& key, const std::vector<uint8_t>& data) override {
-    blobs[key] = data;
-    ++saves;
-  }
-  std::map<std::string, std::vector<uint8_t>> blobs;
-  int saves = 0;
-};
+using testing_support::MemoryStore;
 
 // Each port access takes this long, as on the PC's I/O bus.
 constexpr vpc::Nanoseconds kPortAccessTime = vpc::kMicrosecond;
@@ -53,6 +48,8 @@ class BoardRig {
   // `entry` is the board's description entry as JSON text; io_base and irq
   // default to 6100h and 11 when it leaves them out.
   explicit BoardRig(const std::string& entry = "{}", int index = 0);
+  // A board whose cable goes to `segment` (which outlives the rig).
+  BoardRig(testing_support::MemorySegment& segment, const std::string& entry);
   // A second board sharing this rig's clock, buses and store.
   BoardRig(BoardRig& shared, const std::string& entry, int index);
 
@@ -95,6 +92,7 @@ class BoardRig {
   std::unique_ptr<vpc::DeviceContext> context_;
   nlohmann::json entry_;
   int index_;
+  testing_support::MemorySegment* segment_ = nullptr;
   std::unique_ptr<lan_board::LanBoard> board_;
 };
 
@@ -106,6 +104,18 @@ inline BoardRig::BoardRig(const std::string& entry, int index)
       store_(std::make_shared<MemoryStore>()),
       entry_(nlohmann::json::parse(entry)),
       index_(index) {
+  Build();
+}
+
+inline BoardRig::BoardRig(testing_support::MemorySegment& segment, const std::string& entry)
+    : clock_(std::make_shared<vpc::Clock>()),
+      ioBus_(std::make_shared<vpc::IoBus>()),
+      pciBus_(std::make_shared<vpc::PciBus>()),
+      irq_(std::make_shared<RecordingIrqLines>()),
+      store_(std::make_shared<MemoryStore>()),
+      entry_(nlohmann::json::parse(entry)),
+      index_(0),
+      segment_(&segment) {
   Build();
 }
 
@@ -123,11 +133,18 @@ inline BoardRig::BoardRig(BoardRig& shared, const std::string& entry, int index)
 inline void BoardRig::Build() {
   if (!entry_.contains("io_base")) entry_["io_base"] = "0x6100";
   if (!entry_.contains("irq")) entry_["irq"] = 11;
-  const auto description = lan_board::ParseBoardDescription(entry_, "test board");
+  const auto description = lan_board::ParseBoardDescription(entry_, "test board", "",
+                                                            lan_board::NetworkHostChecks());
   base = description->ioBase;
   context_ = std::make_unique<vpc::DeviceContext>(
       vpc::DeviceContext{*clock_, *ioBus_, *pciBus_, *irq_, *store_});
-  board_ = lan_board::CreateLanBoard(*description, index_, *context_);
+  if (segment_ == nullptr) {
+    board_ = vpc::CreateLanBoardOnHost(*description, index_, *context_);
+    return;
+  }
+  board_ = lan_board::CreateLanBoard(
+      *description, index_, *context_, segment_->Plug(),
+      description->capture.empty() ? nullptr : lan_board::OpenPcapCapture(description->capture));
 }
 
 inline void BoardRig::PowerCycle() {

@@ -75,10 +75,10 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(Capture, HoldsTheFramesSentAndTakenFromTheSegmentWithoutTheirCheckSequence) {
-  const std::string segment = FreshSegment();
+  testing_support::MemorySegment segment;
   const std::string file = FreshFolder() + "/a.pcap";
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1", CaptureKey(file)));
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1", CaptureKey(file)));
   StartStation(b, kStationB, 0x00);
   StartStation(a, kStationA, 0x00);
   const int64_t before = HostMicroseconds();
@@ -146,10 +146,10 @@ TEST(Capture, ReceiverRunningOnTheCableBeginsAnEmptyCapture) {
 }
 
 TEST(Capture, SendersCaptureShowsFramesTheSegmentLoses) {
-  const std::string segment = FreshSegment();
+  testing_support::MemorySegment segment;
   const std::string file = FreshFolder() + "/drop.pcap";
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1",
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1",
                           CaptureKey(file) + R"(, "faults": {"wire": {"drop_every": 1}})"));
   StartStation(b, kStationB, 0x00);
   StartStation(a, kStationA, 0x00);

@@ -7,6 +7,7 @@
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
 #include "virtual_pc/machine/machine_description.h"
+#include "virtual_pc/network/host_checks.h"
 #include "tests/support/case_names.h"
 
 namespace board_test {
@@ -15,7 +16,8 @@ namespace {
 using lan_board::ParseBoardDescription;
 
 std::shared_ptr<const lan_board::BoardDescription> Parse(const std::string& text) {
-  return ParseBoardDescription(nlohmann::json::parse(text), "machine.json: boards[0]");
+  return ParseBoardDescription(nlohmann::json::parse(text), "machine.json: boards[0]", "",
+                               lan_board::NetworkHostChecks());
 }
 
 TEST(BoardDescription, EveryKeyTakesEffect) {

@@ -199,8 +199,8 @@ TEST(FaultLab, FrameNotForTheStationLeavesStatusAndCountersAlone) {
   const LoopbackReading r = LoopbackTransmit(rig, {false, false, 0x43, 0x05});
   EXPECT_EQ(r.isr, 0x02);
   EXPECT_EQ(r.rsr, 0x02);
-  EXPECT_EQ(rig.In8(0x0E), 1) << "CNTR1 holds only the earlier CRC error";
-  EXPECT_EQ(rig.In8(0x0E), 0) << "and reading cleared it";
+  EXPECT_EQ(rig.In8(port::read::kCntr1), 1) << "only the earlier CRC error";
+  EXPECT_EQ(rig.In8(port::read::kCntr1), 0) << "and reading cleared it";
 }
 
 }  // namespace

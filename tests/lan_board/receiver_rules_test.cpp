@@ -58,8 +58,8 @@ class ReceiverRules : public ::testing::TestWithParam<ReceiverCase> {};
 
 TEST_P(ReceiverRules, HoldAtTheirEdges) {
   const ReceiverCase& c = GetParam();
-  const std::string segment = FreshSegment();
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
+  testing_support::MemorySegment segment;
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
   if (c.path == Path::kLoopback) {
     InitAdapter(b);
     b.Out8(port::kCommand, 0x61);
@@ -70,7 +70,7 @@ TEST_P(ReceiverRules, HoldAtTheirEdges) {
       LoopFrame(b, MakeFrame(kStationB, kStationA, c.frameSize), c.tcr, c.rcr);
     }
   } else {
-    BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+    BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1"));
     StartStation(b, kStationB, c.rcr);
     b.Out8(port::kCommand, 0x62);
     b.Out8(port::kCurr, c.curr);
@@ -84,8 +84,9 @@ TEST_P(ReceiverRules, HoldAtTheirEdges) {
     EXPECT_EQ(Curr(b), c.currAfter) << "CURR";
   }
   EXPECT_EQ(b.In8(port::kIsr) & 0xB5, c.isr) << "ISR";
-  EXPECT_EQ(b.In8(port::kRcr), c.rsr) << "RSR";
-  const std::array<uint8_t, 3> tally = {b.In8(0x0D), b.In8(0x0E), b.In8(0x0F)};
+  EXPECT_EQ(b.In8(port::read::kRsr), c.rsr) << "RSR";
+  const std::array<uint8_t, 3> tally = {b.In8(port::read::kCntr0), b.In8(port::read::kCntr1),
+                                        b.In8(port::read::kCntr2)};
   EXPECT_EQ(tally, c.tally) << "CNTR0-2";
 }
 

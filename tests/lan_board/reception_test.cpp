@@ -14,14 +14,16 @@ namespace {
 class TwoStations : public ::testing::Test {
  protected:
   void Build(const std::string& aMore = "", const std::string& bMore = "") {
-    const std::string segment = FreshSegment();
-    b_ = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:B2", bMore));
-    a_ = std::make_unique<BoardRig>(StationEntry(segment, "02:00:4C:50:00:A1", aMore));
+    b_.reset();
+    a_.reset();
+    b_ = std::make_unique<BoardRig>(segment_, NodeEntry("02:00:4C:50:00:B2", bMore));
+    a_ = std::make_unique<BoardRig>(segment_, NodeEntry("02:00:4C:50:00:A1", aMore));
   }
   void SetUp() override { Build(); }
   BoardRig& a() { return *a_; }
   BoardRig& b() { return *b_; }
 
+  testing_support::MemorySegment segment_;
   std::unique_ptr<BoardRig> b_;
   std::unique_ptr<BoardRig> a_;
 };
@@ -201,9 +203,9 @@ class LoopbackPath : public ::testing::TestWithParam<LoopbackPathCase> {};
 
 TEST_P(LoopbackPath, FrameGoesWhereDcrAndTcrSendIt) {
   const LoopbackPathCase& c = GetParam();
-  const std::string segment = FreshSegment();
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment segment;
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1"));
   StartStation(b, kStationB, 0x10);
   InitAdapter(a);
   const LoopbackReading r = LoopbackTransmit(a, {true, false, c.dcr, c.tcr});
@@ -268,9 +270,9 @@ class AddressFilter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(AddressFilter, DecidesByRcrParAndMar) {
   const FilterCase& c = GetParam();
-  const std::string segment = FreshSegment();
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment segment;
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1"));
   std::array<uint8_t, 8> mar{};
   if (c.hashBitSet) mar.fill(0xFF);
   StartStation(b, kStationB, c.rcr, mar);
@@ -320,9 +322,9 @@ class MulticastHash : public ::testing::TestWithParam<HashCase> {};
 
 TEST_P(MulticastHash, OnlyTheGroupsOwnFilterBitLetsItThrough) {
   const HashCase& c = GetParam();
-  const std::string segment = FreshSegment();
-  BoardRig b(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig a(StationEntry(segment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment segment;
+  BoardRig b(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig a(segment, NodeEntry("02:00:4C:50:00:A1"));
   std::array<uint8_t, 8> only{};
   only[c.bit >> 3] = static_cast<uint8_t>(1 << (c.bit & 7));
   std::array<uint8_t, 8> allBut;
@@ -366,8 +368,8 @@ TEST_F(TwoStations, BrokenCheckerCountsGoodFramesAsCrcErrors) {
   Transmit(a(), MakeFrame(kStationB, kStationA, 100));
   Listen(b());
   EXPECT_EQ(b().In8(port::kIsr) & 0x05, 0x04) << "RXE, no PRX";
-  EXPECT_EQ(b().In8(port::kRcr), 0x02);
-  EXPECT_EQ(b().In8(0x0E), 1);
+  EXPECT_EQ(b().In8(port::read::kRsr), 0x02);
+  EXPECT_EQ(b().In8(port::read::kCntr1), 1);
   EXPECT_EQ(Curr(b()), 0x47);
 }
 

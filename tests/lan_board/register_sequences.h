@@ -8,29 +8,21 @@
 #include <optional>
 
 #include "tests/lan_board/board_rig.h"
+#include "virtual_pc/lan_board/register_map.h"
 
 namespace board_test {
 
+// The board's registers by the names the board itself uses: port::kRcr is
+// page 0's RCR, written; what page 0 reads at that offset is port::read::kRsr.
 namespace port {
-constexpr uint16_t kCommand = 0x00;
-constexpr uint16_t kPstart = 0x01;   // page 0
-constexpr uint16_t kPstop = 0x02;
-constexpr uint16_t kBnry = 0x03;
-constexpr uint16_t kTpsr = 0x04;     // write; TSR on read
-constexpr uint16_t kTbcr0 = 0x05;
-constexpr uint16_t kTbcr1 = 0x06;    // write; FIFO on read
-constexpr uint16_t kIsr = 0x07;
-constexpr uint16_t kRsar0 = 0x08;
-constexpr uint16_t kRsar1 = 0x09;
-constexpr uint16_t kRbcr0 = 0x0A;
-constexpr uint16_t kRbcr1 = 0x0B;
-constexpr uint16_t kRcr = 0x0C;      // write; RSR on read
-constexpr uint16_t kTcr = 0x0D;      // write; CNTR0 on read
-constexpr uint16_t kDcr = 0x0E;      // write; CNTR1 on read
-constexpr uint16_t kImr = 0x0F;      // write; CNTR2 on read
-constexpr uint16_t kCurr = 0x07;     // page 1
-constexpr uint16_t kEepromCommand = 0x01;  // page 3
-constexpr uint16_t kMediumConfig = 0x05;   // page 3
+using namespace lan_board::reg::page0_write;
+namespace read = lan_board::reg::page0_read;
+namespace page1 = lan_board::reg::page1;
+namespace page2_read = lan_board::reg::page2_read;
+using lan_board::reg::kCommand;
+using lan_board::reg::page1::kCurr;
+using lan_board::reg::page3::kEepromCommand;
+using lan_board::reg::page3::kMediumConfig;
 constexpr uint16_t kData = 0x10;
 constexpr uint16_t kReset = 0x1F;
 }  // namespace port
@@ -128,8 +120,8 @@ inline LoopbackReading LoopbackTransmit(BoardRig& rig, const LoopbackOptions& o)
   }
   for (uint8_t& b : r.fifo) b = rig.In8(0x06);
   r.isr = rig.In8(port::kIsr);
-  r.rsr = rig.In8(port::kRcr);
-  r.tsr = rig.In8(port::kTpsr);
+  r.rsr = rig.In8(port::read::kRsr);
+  r.tsr = rig.In8(port::read::kTsr);
   return r;
 }
 

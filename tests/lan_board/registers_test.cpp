@@ -12,9 +12,9 @@ namespace {
 TEST(Registers, IdentificationWordAtPage0OffsetAWhileStopped) {
   BoardRig rig;
   rig.Out8(port::kCommand, 0x21);
-  EXPECT_EQ(rig.In16(0x0A), lan_board::ADAPTER_ID_WORD);
-  EXPECT_EQ(rig.In8(0x0A), lan_board::ADAPTER_ID_WORD & 0xFF);
-  EXPECT_EQ(rig.In8(0x0B), lan_board::ADAPTER_ID_WORD >> 8);
+  EXPECT_EQ(rig.In16(port::read::kId0), lan_board::ADAPTER_ID_WORD);
+  EXPECT_EQ(rig.In8(port::read::kId0), lan_board::ADAPTER_ID_WORD & 0xFF);
+  EXPECT_EQ(rig.In8(port::read::kId1), lan_board::ADAPTER_ID_WORD >> 8);
 }
 
 TEST(Registers, CommandRegisterReadsBackInEveryPage) {
@@ -122,8 +122,8 @@ TEST(Registers, ResetStopsTheControllerMasksInterruptsAndSelectsLoopback) {
   rig.Out8(port::kReset, rig.In8(port::kReset));
   EXPECT_EQ(rig.In8(port::kCommand), 0x21);
   rig.Out8(port::kCommand, 0xA1);
-  EXPECT_EQ(rig.In8(0x0F), 0x00) << "IMR";
-  EXPECT_EQ(rig.In8(0x0D) & 0x06, 0x02) << "TCR internal loopback";
+  EXPECT_EQ(rig.In8(port::page2_read::kImr), 0x00);
+  EXPECT_EQ(rig.In8(port::page2_read::kTcr) & 0x06, 0x02) << "internal loopback";
 }
 
 TEST(Registers, TallyCountersClearAsTheyAreRead) {
@@ -132,10 +132,10 @@ TEST(Registers, TallyCountersClearAsTheyAreRead) {
   // Two frames without their CRC: two CRC errors.
   LoopbackTransmit(rig, {true, false, 0x43, 0x05});
   LoopbackTransmit(rig, {true, false, 0x43, 0x05});
-  EXPECT_EQ(rig.In8(0x0D), 0) << "CNTR0 frame alignment";
-  EXPECT_EQ(rig.In8(0x0E), 2) << "CNTR1 CRC";
-  EXPECT_EQ(rig.In8(0x0F), 0) << "CNTR2 missed";
-  EXPECT_EQ(rig.In8(0x0E), 0);
+  EXPECT_EQ(rig.In8(port::read::kCntr0), 0) << "frame alignment";
+  EXPECT_EQ(rig.In8(port::read::kCntr1), 2) << "CRC";
+  EXPECT_EQ(rig.In8(port::read::kCntr2), 0) << "missed";
+  EXPECT_EQ(rig.In8(port::read::kCntr1), 0);
 }
 
 TEST(Registers, UnusedPortsReadZeroAndDoNotDisturbTheController) {

@@ -102,14 +102,14 @@ TEST_P(MidTransfer, WideAccessMovesItsBytesAndTheTransferGoesOn) {
   rig.Out8(port::kDcr, c.dcr);
   StartRemote(rig, 0x12, c.address, 16);
   rig.ioBus().Write(dataPort, c.written, c.width);
-  EXPECT_EQ(rig.In16(0x08), c.nextAddress) << "CRDA after the write";
+  EXPECT_EQ(rig.In16(port::read::kCrda0), c.nextAddress) << "after the write";
   for (const auto& [address, byte] : c.landed) {
     EXPECT_EQ(ReadBytes(rig, address, 1), std::vector<uint8_t>{byte}) << std::hex << address;
   }
   rig.Out8(port::kDcr, c.dcr);
   StartRemote(rig, 0x0A, c.address, 16);
   EXPECT_EQ(rig.ioBus().Read(dataPort, c.width), c.readBack);
-  EXPECT_EQ(rig.In16(0x08), c.nextAddress) << "CRDA after the read";
+  EXPECT_EQ(rig.In16(port::read::kCrda0), c.nextAddress) << "after the read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +220,7 @@ TEST(RemoteDma, RdcWhenTheCountRunsOutAndTheAddressRegisterFollows) {
   StartRemote(rig, 0x12, 0x4000, 4);
   rig.Out16(port::kData, 0xAAAA);
   EXPECT_EQ(rig.In8(port::kIsr) & 0x40, 0);
-  EXPECT_EQ(rig.In16(0x08), 0x4002) << "CRDA";
+  EXPECT_EQ(rig.In16(port::read::kCrda0), 0x4002);
   rig.Out16(port::kData, 0xBBBB);
   EXPECT_EQ(rig.In8(port::kIsr) & 0x40, 0x40);
   // Once complete, the data port moves nothing.

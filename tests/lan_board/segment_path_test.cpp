@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "virtual_pc/network/segment_path.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace lan_board {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/case_names.h"
 #include "virtual_pc/description/description_error.h"
 #include "virtual_pc/network/segment_url.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 #include "virtual_pc/machine/machine_description.h"
 
 namespace board_test {

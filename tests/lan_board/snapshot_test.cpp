@@ -18,7 +18,7 @@ TEST(Snapshot, RelocatedBaseRegistersAndBufferCarryOver) {
   parent.base = 0x1000;
   InitAdapter(parent);
   parent.Out8(port::kCommand, 0x61);
-  parent.Out8(0x01, 0x42);
+  parent.Out8(port::page1::kPar0, 0x42);
   parent.Out8(port::kCurr, 0x55);
   parent.Out8(port::kCommand, 0x21);
   parent.Out8(port::kDcr, 0x49);
@@ -34,9 +34,9 @@ TEST(Snapshot, RelocatedBaseRegistersAndBufferCarryOver) {
   child.board().RestoreFrom(snapshot);
   EXPECT_EQ(child.PciRead(0x10, 4), 0x1001u);
   child.base = 0x1000;
-  EXPECT_EQ(child.In16(0x0A), lan_board::ADAPTER_ID_WORD);
+  EXPECT_EQ(child.In16(port::read::kId0), lan_board::ADAPTER_ID_WORD);
   child.Out8(port::kCommand, 0x61);
-  EXPECT_EQ(child.In8(0x01), 0x42);
+  EXPECT_EQ(child.In8(port::page1::kPar0), 0x42);
   EXPECT_EQ(child.In8(port::kCurr), 0x55);
   child.Out8(port::kCommand, 0x21);
   child.Out16(port::kRsar0, 0x6000);
@@ -101,9 +101,9 @@ TEST(Snapshot, TransmissionUnderWayFinishesAfterTheHandOver) {
 // A frame still arriving when the state is handed over holds the cable
 // for the rest of its time on the child's board too.
 TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
-  const std::string segment = FreshSegment();
-  BoardRig parent(StationEntry(segment, "02:00:4C:50:00:B2"));
-  BoardRig sender(StationEntry(segment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment segment;
+  BoardRig parent(segment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig sender(segment, NodeEntry("02:00:4C:50:00:A1"));
   StartStation(parent, kStationB, 0x00);
   StartStation(sender, kStationA, 0x00);
   Transmit(sender, MakeFrame(kStationB, kStationA, 1514));
@@ -111,9 +111,9 @@ TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
   vpc::Snapshot snapshot;
   parent.board().SaveTo(snapshot);
 
-  const std::string childSegment = FreshSegment();
-  BoardRig child(StationEntry(childSegment, "02:00:4C:50:00:B2"));
-  BoardRig childSender(StationEntry(childSegment, "02:00:4C:50:00:A1"));
+  testing_support::MemorySegment childSegment;
+  BoardRig child(childSegment, NodeEntry("02:00:4C:50:00:B2"));
+  BoardRig childSender(childSegment, NodeEntry("02:00:4C:50:00:A1"));
   StartStation(childSender, kStationA, 0x00);
   child.board().RestoreFrom(snapshot);
   const uint8_t curr = Curr(child);
@@ -139,21 +139,71 @@ TEST(Snapshot, InterruptLineIsDrivenAgainAfterTheHandOver) {
   EXPECT_TRUE(child.irqLines().level[11]);
 }
 
-TEST(Snapshot, DamagedRecordIsRefusedAndTheBoardStaysAsItWas) {
+// A damaged record ends the run rather than leaving the board as at
+// power-up: RefusedState names the record, and a record refused first
+// leaves the board untouched.
+struct Damage {
+  const char* name;
+  const char* part;
+  void (*spoil)(std::vector<uint8_t>& record);
+};
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
+class DamagedRecord : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedRecord, IsRefusedByName) {
+  BoardRig parent(kEntry);
+  InitAdapter(parent);
+  vpc::Snapshot snapshot;
+  parent.board().SaveTo(snapshot);
+  const std::string key = std::string("board0.") + GetParam().part;
+  ASSERT_TRUE(snapshot.contains(key));
+  GetParam().spoil(snapshot[key]);
+
+  BoardRig child(kEntry);
+  try {
+    child.board().RestoreFrom(snapshot);
+    FAIL() << key << " restored";
+  } catch (const vpc::RefusedState& refused) {
+    EXPECT_NE(std::string(refused.what()).find(key), std::string::npos) << refused.what();
+  }
+}
+
+void Halve(std::vector<uint8_t>& record) { record.resize(record.size() / 2); }
+void OneByteMore(std::vector<uint8_t>& record) { record.push_back(0); }
+void OtherVersion(std::vector<uint8_t>& record) { record[0] = static_cast<uint8_t>(record[0] + 1); }
+void PageBeyondThree(std::vector<uint8_t>& record) { record[1] = 4; }  // the byte after the version
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DamagedRecord,
+    ::testing::Values(Damage{"HalfTheBufferMemory", "memory", Halve},
+                      Damage{"TheBufferMemoryAndAByteMore", "memory", OneByteMore},
+                      Damage{"HalfTheEepromChip", "eeprom_chip", Halve},
+                      Damage{"TheEepromChipAndAByteMore", "eeprom_chip", OneByteMore},
+                      Damage{"TheEepromChipOfAnotherVersion", "eeprom_chip", OtherVersion},
+                      Damage{"HalfThePciConfiguration", "pci", Halve},
+                      Damage{"HalfTheController", "nic", Halve},
+                      Damage{"TheControllerAndAByteMore", "nic", OneByteMore},
+                      Damage{"TheControllerOfAnotherVersion", "nic", OtherVersion},
+                      Damage{"TheControllerOnPageFour", "nic", PageBeyondThree}),
+    [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+TEST(Snapshot, ARecordRefusedFirstLeavesTheBoardAsItWas) {
   BoardRig parent(kEntry);
   InitAdapter(parent);
   parent.Out8(port::kCommand, 0x61);
-  parent.Out8(0x01, 0x42);
+  parent.Out8(port::page1::kPar0, 0x42);
   vpc::Snapshot snapshot;
   parent.board().SaveTo(snapshot);
   for (auto& [key, blob] : snapshot) blob.resize(blob.size() / 2);
 
   BoardRig child(kEntry);
-  child.board().RestoreFrom(snapshot);
+  EXPECT_THROW(child.board().RestoreFrom(snapshot), vpc::RefusedState);
   EXPECT_EQ(child.In8(port::kCommand), 0x21);
   EXPECT_EQ(child.PciRead(0x10, 4), 0x6101u);
   child.Out8(port::kCommand, 0x61);
-  EXPECT_EQ(child.In8(0x01), 0x00) << "PAR0 as at power-up, not the parent's";
+  EXPECT_EQ(child.In8(port::page1::kPar0), 0x00) << "as at power-up, not the parent's";
 }
 
 }  // namespace

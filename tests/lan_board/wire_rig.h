@@ -1,5 +1,7 @@
-// Two stations whose cables go to one segment: a point-to-point libvdeplug
-// socket in a fresh folder of the test's own, so nothing leaves the machine.
+// Two stations whose cables go to one segment: one in memory
+// (testing_support::MemorySegment), or, for the tests of the socket
+// itself, a point-to-point libvdeplug socket in a fresh folder of the
+// test's own, so nothing leaves the machine.
 #pragma once
 #include <stdlib.h>
 
@@ -30,6 +32,13 @@ inline std::string FreshSegment() {
 inline std::string StationEntry(const std::string& segment, const std::string& nodeId,
                                 const std::string& more = "") {
   std::string entry = R"({"segment": ")" + segment + R"(", "node_id": ")" + nodeId + "\"";
+  if (!more.empty()) entry += ", " + more;
+  return entry + "}";
+}
+
+// A station's entry for a rig on a segment in memory.
+inline std::string NodeEntry(const std::string& nodeId, const std::string& more = "") {
+  std::string entry = R"({"node_id": ")" + nodeId + "\"";
   if (!more.empty()) entry += ", " + more;
   return entry + "}";
 }
@@ -88,7 +97,7 @@ inline void StartTransmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
 inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   StartTransmit(rig, frame);
   while (rig.In8(port::kCommand) & 0x04) rig.Wait(10 * vpc::kMicrosecond);
-  return rig.In8(port::kTpsr);
+  return rig.In8(port::read::kTsr);
 }
 
 // Lets the receiving station's clock run long enough to take the next frame

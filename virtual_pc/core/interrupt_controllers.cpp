@@ -1,5 +1,9 @@
 #include "virtual_pc/core/interrupt_controllers.h"
 
+#include <utility>
+
+#include "virtual_pc/core/state_bytes.h"
+
 namespace vpc {
 
 uint32_t Pic8259::Read(uint16_t offset, unsigned width) {
@@ -99,20 +103,44 @@ uint8_t Pic8259::Acknowledge(uint8_t line) {
   return static_cast<uint8_t>(vectorBase_ + line);
 }
 
-std::vector<uint8_t> Pic8259::Save() const {
-  return {vectorBase_, imr_, irr_, isr_, inputs_, static_cast<uint8_t>(readIsr_)};
+namespace {
+
+// Version 1 first came with the version byte; the fields are as before it.
+constexpr uint8_t kRecordVersion = 1;
+
+}  // namespace
+
+// The operating registers; an initialisation under way is not kept (the
+// restored controller is operating), nor the change count, which only goes
+// up.
+template <class Archive>
+void Pic8259::VisitState(Archive& a, Saved& s) {
+  a.Version(kRecordVersion);
+  a.U8(s.vectorBase).U8(s.imr).U8(s.irr).U8(s.isr).U8(s.inputs).Bool(s.readIsr);
 }
 
-void Pic8259::Restore(const std::vector<uint8_t>& blob) {
-  if (blob.size() < 6) return;
+std::vector<uint8_t> Pic8259::Save() const {
+  Saved s{vectorBase_, imr_, irr_, isr_, inputs_, readIsr_};
+  StateWriter w;
+  VisitState(w, s);
+  return w.Take();
+}
+
+bool Pic8259::Restore(const std::vector<uint8_t>& blob) {
+  StateReader r(blob);
+  Saved s;
+  VisitState(r, s);
+  if (!r.Complete()) return false;
+  // Whatever was judged of the requests before is judged afresh.
   ++changes_;
-  vectorBase_ = blob[0];
-  imr_ = blob[1];
-  irr_ = blob[2];
-  isr_ = blob[3];
-  inputs_ = blob[4];
-  readIsr_ = blob[5] != 0;
+  vectorBase_ = s.vectorBase;
+  imr_ = s.imr;
+  irr_ = s.irr;
+  isr_ = s.isr;
+  inputs_ = s.inputs;
+  readIsr_ = s.readIsr;
   initStep_ = 0;
+  return true;
 }
 
 InterruptControllers::InterruptControllers()
@@ -172,8 +200,11 @@ void InterruptControllers::SaveTo(Snapshot& snapshot) const {
 }
 
 void InterruptControllers::RestoreFrom(const Snapshot& snapshot) {
-  if (auto it = snapshot.find("pic.master"); it != snapshot.end()) master_.Restore(it->second);
-  if (auto it = snapshot.find("pic.slave"); it != snapshot.end()) slave_.Restore(it->second);
+  for (auto [key, pic] : {std::pair{"pic.master", &master_}, std::pair{"pic.slave", &slave_}}) {
+    if (auto it = snapshot.find(key); it != snapshot.end() && !pic->Restore(it->second)) {
+      throw RefusedState(key);
+    }
+  }
 }
 
 }  // namespace vpc

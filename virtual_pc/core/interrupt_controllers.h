@@ -43,9 +43,21 @@ class Pic8259 : public IoDevice {
   uint64_t Changes() const { return changes_; }
 
   std::vector<uint8_t> Save() const;
-  void Restore(const std::vector<uint8_t>& blob);
+  // False, with nothing changed, for a damaged record.
+  bool Restore(const std::vector<uint8_t>& blob);
 
  private:
+  struct Saved {
+    uint8_t vectorBase = 0;
+    uint8_t imr = 0;
+    uint8_t irr = 0;
+    uint8_t isr = 0;
+    uint8_t inputs = 0;
+    bool readIsr = false;
+  };
+  template <class Archive>
+  static void VisitState(Archive& a, Saved& s);
+
   void NonSpecificEoi();
 
   uint8_t vectorBase_;
@@ -89,6 +101,7 @@ class InterruptControllers : public IrqLines, public SnapshotPart {
   Pic8259& Slave() { return slave_; }
 
   void SaveTo(Snapshot& snapshot) const override;
+  // Throws RefusedState for a damaged controller's record.
   void RestoreFrom(const Snapshot& snapshot) override;
 
  private:

@@ -10,8 +10,6 @@
 
 #include "virtual_pc/description/description_error.h"
 #include "virtual_pc/description/description_number.h"
-#include "virtual_pc/lan_board/capture.h"
-#include "virtual_pc/network/segment_url.h"
 
 namespace lan_board {
 namespace {
@@ -69,7 +67,7 @@ std::array<uint8_t, 6> ParseNodeId(const std::string& text, const std::string& w
 // The capture file: the folder must be there and the file writable; it is
 // only made once the board goes on the cable.
 std::string ParseCapturePath(const std::string& text, const std::string& where,
-                             const std::string& baseDirectory) {
+                             const std::string& baseDirectory, const BoardHostChecks& checks) {
   namespace fs = std::filesystem;
   if (text.empty()) Fail(where, "capture", "must not be empty");
   fs::path path(text);
@@ -87,7 +85,7 @@ std::string ParseCapturePath(const std::string& text, const std::string& where,
     // The capture starts the file afresh: only a capture is ever
     // overwritten, and never through a link.
     std::string problem;
-    if (!IsCaptureFile(path.string(), &problem)) {
+    if (checks.captureFile && !checks.captureFile(path.string(), &problem)) {
       Fail(where, "capture", "\"" + path.string() + "\" " + problem);
     }
   }
@@ -185,7 +183,8 @@ void ParseFaults(const nlohmann::json& object, const std::string& where, BoardFa
 }  // namespace
 
 BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where,
-                                 const std::string& baseDirectory) {
+                                 const std::string& baseDirectory,
+                                 const BoardHostChecks& checks) {
   if (!entry.is_object()) throw vpc::DescriptionError(where + ": must be an object");
   RejectUnknownKeys(entry,
                     {"io_base", "irq", "node_id", "eeprom", "cable", "segment", "capture", "faults"},
@@ -219,13 +218,13 @@ BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string&
     d.segment = ReadString(entry["segment"], where, "segment");
     if (d.segment.empty()) Fail(where, "segment", "must not be empty");
     std::string problem;
-    if (!ParseSegmentUrl(d.segment, &problem)) {
+    if (checks.segmentUrl && !checks.segmentUrl(d.segment, &problem)) {
       throw vpc::DescriptionError(where + ".segment: " + problem);
     }
   }
   if (entry.contains("capture")) {
     d.capture = ParseCapturePath(ReadString(entry["capture"], where, "capture"), where,
-                                 baseDirectory);
+                                 baseDirectory, checks);
   }
   if (entry.contains("faults")) ParseFaults(entry["faults"], where, d.faults);
   return d;

@@ -66,10 +66,22 @@ struct BoardDescription {
   BoardFaults faults;
 };
 
+// How the host judges the two keys that name things outside the board: the
+// segment's URL and a capture file already there. They come from the
+// network back ends (network/host_checks.h), which the board's library
+// does not link; a check left null takes the key as given (rigs whose
+// boards have no segment and no capture). Each returns false with a
+// one-line *problem.
+struct BoardHostChecks {
+  bool (*segmentUrl)(const std::string& url, std::string* problem) = nullptr;
+  bool (*captureFile)(const std::string& path, std::string* problem) = nullptr;
+};
+
 // Throws vpc::DescriptionError naming `where`, the key and the problem. A
 // relative capture path counts from `baseDirectory`.
 BoardDescription ParseBoardEntry(const nlohmann::json& entry, const std::string& where,
-                                 const std::string& baseDirectory);
+                                 const std::string& baseDirectory,
+                                 const BoardHostChecks& checks);
 
 // A locally administered address, distinct per board index, for boards
 // whose description gives none.

@@ -1,6 +1,6 @@
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 
-#include "virtual_pc/lan_board/state_bytes.h"
+#include "virtual_pc/core/state_bytes.h"
 
 namespace lan_board {
 
@@ -130,55 +130,83 @@ void Eeprom93C46::FinishCycle() {
   if (cells_ != before && persist_) persist_(cells_);
 }
 
+namespace {
+
+// Version 1 first came with the version byte; the fields are as before it.
+constexpr uint8_t kRecordVersion = 1;
+
+}  // namespace
+
+struct Eeprom93C46::Saved {
+  Cells cells{};
+  bool cs = false;
+  bool sk = false;
+  vpc::Nanoseconds skFellAt = 0;
+  Phase phase = Phase::kWaitStart;
+  uint16_t shift = 0;
+  uint8_t bitCount = 0;
+  uint8_t address = 0;
+  Operation operation = Operation::kNone;
+  uint16_t data = 0;
+  bool dataOut = true;
+  bool writeEnabled = false;
+  bool busy = false;
+  vpc::Nanoseconds cycleLeft = 0;
+};
+
+template <class Archive>
+void Eeprom93C46::VisitState(Archive& a, Saved& s) {
+  a.Version(kRecordVersion);
+  for (uint16_t& c : s.cells) a.U16(c);
+  a.Bool(s.cs).Bool(s.sk).U64(s.skFellAt).Enumeration(s.phase, Phase::kIgnoring).U16(s.shift);
+  a.U8(s.bitCount, 16).U8(s.address, kWords - 1).Enumeration(s.operation, Operation::kWriteAll);
+  a.U16(s.data).Bool(s.dataOut).Bool(s.writeEnabled).Bool(s.busy);
+  a.U64(s.cycleLeft);
+}
+
 std::vector<uint8_t> Eeprom93C46::SaveState() const {
-  StateWriter w;
-  for (uint16_t c : cells_) w.U16(c);
-  w.Bool(cs_).Bool(sk_).U64(skFellAt_).U8(static_cast<uint8_t>(phase_)).U16(shift_);
-  w.U8(static_cast<uint8_t>(bitCount_)).U8(address_).U8(static_cast<uint8_t>(operation_));
-  w.U16(data_).Bool(dataOut_).Bool(writeEnabled_).Bool(busy_);
-  w.U64(busy_ && busyUntil_ > clock_.Now() ? busyUntil_ - clock_.Now() : 0);
+  const vpc::Nanoseconds now = clock_.Now();
+  Saved s{.cells = cells_,
+          .cs = cs_,
+          .sk = sk_,
+          .skFellAt = skFellAt_,
+          .phase = phase_,
+          .shift = shift_,
+          .bitCount = static_cast<uint8_t>(bitCount_),
+          .address = address_,
+          .operation = operation_,
+          .data = data_,
+          .dataOut = dataOut_,
+          .writeEnabled = writeEnabled_,
+          .busy = busy_,
+          .cycleLeft = busy_ && busyUntil_ > now ? busyUntil_ - now : 0};
+  vpc::StateWriter w;
+  VisitState(w, s);
   return w.Take();
 }
 
 bool Eeprom93C46::RestoreState(const std::vector<uint8_t>& saved) {
-  StateReader r(saved);
-  Cells cells;
-  for (uint16_t& c : cells) c = r.U16();
-  const bool cs = r.Bool();
-  const bool sk = r.Bool();
-  const uint64_t skFellAt = r.U64();
-  const uint8_t phase = r.U8();
-  const uint16_t shift = r.U16();
-  const uint8_t bitCount = r.U8();
-  const uint8_t address = r.U8();
-  const uint8_t operation = r.U8();
-  const uint16_t data = r.U16();
-  const bool dataOut = r.Bool();
-  const bool writeEnabled = r.Bool();
-  const bool busy = r.Bool();
-  const uint64_t remaining = r.U64();
-  if (!r.Complete() || phase > static_cast<uint8_t>(Phase::kIgnoring) ||
-      operation > static_cast<uint8_t>(Operation::kWriteAll) || address >= kWords ||
-      bitCount > 16) {
-    return false;
-  }
+  vpc::StateReader r(saved);
+  Saved s;
+  VisitState(r, s);
+  if (!r.Complete()) return false;
   if (busy_) clock_.Cancel(cycleEvent_);
-  cells_ = cells;
-  cs_ = cs;
-  sk_ = sk;
-  skFellAt_ = skFellAt;
-  phase_ = static_cast<Phase>(phase);
-  shift_ = shift;
-  bitCount_ = bitCount;
-  address_ = address;
-  operation_ = static_cast<Operation>(operation);
-  data_ = data;
-  dataOut_ = dataOut;
-  writeEnabled_ = writeEnabled;
-  busy_ = busy;
+  cells_ = s.cells;
+  cs_ = s.cs;
+  sk_ = s.sk;
+  skFellAt_ = s.skFellAt;
+  phase_ = s.phase;
+  shift_ = s.shift;
+  bitCount_ = s.bitCount;
+  address_ = s.address;
+  operation_ = s.operation;
+  data_ = s.data;
+  dataOut_ = s.dataOut;
+  writeEnabled_ = s.writeEnabled;
+  busy_ = s.busy;
   if (busy_) {
-    busyUntil_ = clock_.Now() + remaining;
-    cycleEvent_ = clock_.Schedule(remaining, [this] { FinishCycle(); });
+    busyUntil_ = clock_.Now() + s.cycleLeft;
+    cycleEvent_ = clock_.Schedule(s.cycleLeft, [this] { FinishCycle(); });
   }
   return true;
 }

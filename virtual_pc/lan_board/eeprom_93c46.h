@@ -57,6 +57,12 @@ class Eeprom93C46 {
   };
   enum class Operation : uint8_t { kNone, kErase, kWrite, kEraseAll, kWriteAll };
 
+  // The saved record (version, cells, pins, the instruction under way, the
+  // cycle's time left), and its one list of fields for writer and reader.
+  struct Saved;
+  template <class Archive>
+  static void VisitState(Archive& a, Saved& s);
+
   void RisingEdge(bool di);
   void DecodeInstruction();
   void StartCycle();

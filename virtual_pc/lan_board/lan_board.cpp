@@ -1,11 +1,11 @@
 #include "virtual_pc/lan_board/lan_board.h"
 
+#include "virtual_pc/core/state_bytes.h"
 #include "virtual_pc/lan_board/buffer_memory.h"
 #include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/lan_board/pci_config.h"
-#include "virtual_pc/lan_board/state_bytes.h"
 #include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {
@@ -35,7 +35,7 @@ Eeprom93C46::Cells InitialCells(const BoardDescription& d, int index, vpc::Persi
 class Board : public vpc::IoDevice, public LanBoard {
  public:
   Board(const BoardDescription& d, int index, vpc::DeviceContext& context,
-        std::unique_ptr<Wire> wire)
+        std::unique_ptr<Wire> wire, std::unique_ptr<Capture> capture)
       : context_(context),
         index_(index),
         irq_(d.irq),
@@ -44,7 +44,7 @@ class Board : public vpc::IoDevice, public LanBoard {
                 InitialCells(d, index, context.store, Key("eeprom")),
                 [this](const Eeprom93C46::Cells& cells) { Persist(cells); }),
         wire_(std::move(wire)),
-        capture_(d.capture.empty() ? nullptr : OpenPcapCapture(d.capture)),
+        capture_(std::move(capture)),
         nic_({context.clock, memory_, eeprom_, wire_.get(), capture_.get(), d.cable, d.faults,
               [this](bool high) { DriveInterrupt(high); }}),
         pci_(d.ioBase, d.irq,
@@ -82,7 +82,7 @@ class Board : public vpc::IoDevice, public LanBoard {
     snapshot[Key("pci")] = pci_.Save();
     snapshot[Key("nic")] = nic_.SaveState();
     snapshot[Key("eeprom_chip")] = eeprom_.SaveState();
-    StateWriter memory;
+    vpc::StateWriter memory;
     memory.Block(memory_.Prom()).Block(memory_.Ram());
     snapshot[Key("memory")] = memory.Take();
     // Whether this run has begun the capture file, so that a program the
@@ -95,20 +95,25 @@ class Board : public vpc::IoDevice, public LanBoard {
       auto it = snapshot.find(Key(part));
       return it == snapshot.end() ? nullptr : &it->second;
     };
-    if (const auto* memory = find("memory");
-        memory && memory->size() == BufferMemory::kPromSize + BufferMemory::kRamSize) {
-      StateReader r(*memory);
+    // A record that is there but refused ends the run: a board left as at
+    // power-up would pass for the one handed over.
+    auto refuse = [&](const char* part) { throw vpc::RefusedState(Key(part)); };
+    if (const auto* memory = find("memory")) {
+      if (memory->size() != BufferMemory::kPromSize + BufferMemory::kRamSize) refuse("memory");
+      vpc::StateReader r(*memory);
       r.Block(memory_.Prom());
       r.Block(memory_.Ram());
     }
-    if (const auto* chip = find("eeprom_chip")) eeprom_.RestoreState(*chip);
-    if (const auto* pci = find("pci")) pci_.Restore(*pci);
+    if (const auto* chip = find("eeprom_chip"); chip && !eeprom_.RestoreState(*chip)) {
+      refuse("eeprom_chip");
+    }
+    if (const auto* pci = find("pci"); pci && !pci_.Restore(*pci)) refuse("pci");
     // Before the controller: a running receiver restored goes on the cable.
     if (const auto* capture = find("capture");
         capture_ && capture && capture->size() == 1 && (*capture)[0] == 1) {
       capture_->ContinueBegunFile();
     }
-    if (const auto* nic = find("nic")) nic_.RestoreState(*nic);
+    if (const auto* nic = find("nic"); nic && !nic_.RestoreState(*nic)) refuse("nic");
   }
 
  private:
@@ -177,23 +182,17 @@ class Board : public vpc::IoDevice, public LanBoard {
 
 std::shared_ptr<const BoardDescription> ParseBoardDescription(const nlohmann::json& entry,
                                                               const std::string& where,
-                                                              const std::string& baseDirectory) {
-  return std::make_shared<const BoardDescription>(ParseBoardEntry(entry, where, baseDirectory));
+                                                              const std::string& baseDirectory,
+                                                              const BoardHostChecks& checks) {
+  return std::make_shared<const BoardDescription>(
+      ParseBoardEntry(entry, where, baseDirectory, checks));
 }
 
 std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,
-                                         vpc::DeviceContext& context) {
-  std::unique_ptr<Wire> wire =
-      description.segment.empty()
-          ? nullptr
-          : OpenVdeWire(description.segment, "Parvo LAN board " + std::to_string(index));
-  return std::make_unique<Board>(description, index, context, std::move(wire));
-}
-
-std::unique_ptr<LanBoard> CreateLanBoardOnWire(const BoardDescription& description, int index,
-                                               vpc::DeviceContext& context,
-                                               std::unique_ptr<Wire> wire) {
-  return std::make_unique<Board>(description, index, context, std::move(wire));
+                                         vpc::DeviceContext& context, std::unique_ptr<Wire> wire,
+                                         std::unique_ptr<Capture> capture) {
+  return std::make_unique<Board>(description, index, context, std::move(wire),
+                                 std::move(capture));
 }
 
 }  // namespace lan_board

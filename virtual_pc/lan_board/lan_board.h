@@ -16,6 +16,7 @@
 #include "virtual_pc/core/device_context.h"
 #include "virtual_pc/core/snapshot.h"
 #include "virtual_pc/lan_board/board_description.h"
+#include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {
@@ -24,9 +25,10 @@ namespace lan_board {
 // it in messages (e.g. "machine.json: boards[1]"); a bad entry throws
 // vpc::DescriptionError naming the key and the problem. A relative capture
 // file counts from `baseDirectory` (the description's folder; empty: the
-// working directory).
+// working directory). The segment and capture keys are judged by `checks`.
 std::shared_ptr<const BoardDescription> ParseBoardDescription(
-    const nlohmann::json& entry, const std::string& where, const std::string& baseDirectory = "");
+    const nlohmann::json& entry, const std::string& where, const std::string& baseDirectory = "",
+    const BoardHostChecks& checks = {});
 
 // What the machine holds of a board: it lives on its buses and clock and
 // answers through them; the machine only hands its state on to a child.
@@ -44,15 +46,12 @@ class LanBoard : public vpc::SnapshotPart {
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI
 // bus, the I/O bus and its interrupt line; its EEPROM contents come from the
-// persistent store when saved there before.
-std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description,
-                                         int index, vpc::DeviceContext& context);
-
-// The same board with its cable on a wire the caller provides in place of
-// the description's segment (a wire that feeds it arbitrary frames, for
-// the fuzz targets); null: no segment.
-std::unique_ptr<LanBoard> CreateLanBoardOnWire(const BoardDescription& description, int index,
-                                               vpc::DeviceContext& context,
-                                               std::unique_ptr<Wire> wire);
+// persistent store when saved there before. Its cable goes on `wire` and
+// its frames into `capture`, both the caller's to open (the machine opens
+// the description's segment and capture file through the network back
+// ends; a rig hands in a wire of its own); null: no segment, no capture.
+std::unique_ptr<LanBoard> CreateLanBoard(const BoardDescription& description, int index,
+                                         vpc::DeviceContext& context, std::unique_ptr<Wire> wire,
+                                         std::unique_ptr<Capture> capture);
 
 }  // namespace lan_board

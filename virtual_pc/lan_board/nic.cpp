@@ -1,6 +1,7 @@
 #include "virtual_pc/lan_board/nic.h"
 
 #include "virtual_pc/lan_board/identity.h"
+#include "virtual_pc/lan_board/register_map.h"
 
 namespace lan_board {
 
@@ -22,7 +23,7 @@ Nic::~Nic() {
 
 uint8_t Nic::ReadRegister(uint8_t offset) {
   uint8_t value;
-  if (offset == 0) {
+  if (offset == reg::kCommand) {
     value = static_cast<uint8_t>(regs_.page << 6 | regs_.remoteCommand |
                                  (transmitting_ ? cr::kTransmit : 0) |
                                  (regs_.started ? cr::kStart : cr::kStop));
@@ -30,9 +31,9 @@ uint8_t Nic::ReadRegister(uint8_t offset) {
     switch (regs_.page) {
       case 0: value = ReadPage0(offset); break;
       case 1:
-        value = offset <= 6 ? regs_.par[offset - 1]
-                : offset == 7 ? regs_.curr
-                              : regs_.mar[offset - 8];
+        value = offset <= reg::page1::kPar5   ? regs_.par[offset - reg::page1::kPar0]
+                : offset == reg::page1::kCurr ? regs_.curr
+                                              : regs_.mar[offset - reg::page1::kMar0];
         break;
       case 2: value = ReadPage2(offset); break;
       default: value = ReadPage3(offset); break;
@@ -47,15 +48,15 @@ uint8_t Nic::ReadRegister(uint8_t offset) {
 
 void Nic::WriteRegister(uint8_t offset, uint8_t value) {
   DropRun();
-  if (offset == 0) {
+  if (offset == reg::kCommand) {
     WriteCommand(value);
   } else {
     switch (regs_.page) {
       case 0: WritePage0(offset, value); break;
       case 1:
-        if (offset <= 6) regs_.par[offset - 1] = value;
-        else if (offset == 7) regs_.curr = value;
-        else regs_.mar[offset - 8] = value;
+        if (offset <= reg::page1::kPar5) regs_.par[offset - reg::page1::kPar0] = value;
+        else if (offset == reg::page1::kCurr) regs_.curr = value;
+        else regs_.mar[offset - reg::page1::kMar0] = value;
         break;
       case 2: WritePage2(offset, value); break;
       default: WritePage3(offset, value); break;
@@ -131,26 +132,30 @@ void Nic::FinishReset() {
 }
 
 uint8_t Nic::ReadPage0(uint8_t offset) {
+  namespace r = reg::page0_read;
   switch (offset) {
-    case 0x01: return static_cast<uint8_t>(regs_.localAddress);
-    case 0x02: return static_cast<uint8_t>(regs_.localAddress >> 8);
-    case 0x03: return regs_.bnry;
-    case 0x04: return regs_.tsr;
-    case 0x05: return regs_.ncr;
-    case 0x06: {
+    case r::kClda0: return static_cast<uint8_t>(regs_.localAddress);
+    case r::kClda1: return static_cast<uint8_t>(regs_.localAddress >> 8);
+    case r::kBnry: return regs_.bnry;
+    case r::kTsr: return regs_.tsr;
+    case r::kNcr: return regs_.ncr;
+    case r::kFifo: {
       const uint8_t v = regs_.fifo[regs_.fifoRead];
       regs_.fifoRead = static_cast<uint8_t>((regs_.fifoRead + 1) % regs_.fifo.size());
       return v;
     }
-    case 0x07: return static_cast<uint8_t>(regs_.isr | (regs_.ringOverflow ? isr::kReset : 0));
-    case 0x08: return static_cast<uint8_t>(regs_.remoteAddress);
-    case 0x09: return static_cast<uint8_t>(regs_.remoteAddress >> 8);
-    case 0x0A: return static_cast<uint8_t>(ADAPTER_ID_WORD);
-    case 0x0B: return static_cast<uint8_t>(ADAPTER_ID_WORD >> 8);
-    case 0x0C: return regs_.rsr;
+    case r::kIsr: return static_cast<uint8_t>(regs_.isr | (regs_.ringOverflow ? isr::kReset : 0));
+    case r::kCrda0: return static_cast<uint8_t>(regs_.remoteAddress);
+    case r::kCrda1: return static_cast<uint8_t>(regs_.remoteAddress >> 8);
+    case r::kId0: return static_cast<uint8_t>(ADAPTER_ID_WORD);
+    case r::kId1: return static_cast<uint8_t>(ADAPTER_ID_WORD >> 8);
+    case r::kRsr: return regs_.rsr;
+    case r::kCntr0:
+    case r::kCntr1:
+    case r::kCntr2:
     default: {
       // Tally counters clear as they are read.
-      uint8_t& counter = regs_.tally[offset - 0x0D];
+      uint8_t& counter = regs_.tally[offset - r::kCntr0];
       const uint8_t v = counter;
       counter = 0;
       return v;
@@ -159,58 +164,62 @@ uint8_t Nic::ReadPage0(uint8_t offset) {
 }
 
 void Nic::WritePage0(uint8_t offset, uint8_t value) {
+  namespace w = reg::page0_write;
   switch (offset) {
-    case 0x01: regs_.pstart = value; break;
-    case 0x02: regs_.pstop = value; break;
-    case 0x03: MoveBoundary(value); break;
-    case 0x04: regs_.tpsr = value; break;
-    case 0x05: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0xFF00) | value); break;
-    case 0x06: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0x00FF) | value << 8); break;
+    case w::kPstart: regs_.pstart = value; break;
+    case w::kPstop: regs_.pstop = value; break;
+    case w::kBnry: MoveBoundary(value); break;
+    case w::kTpsr: regs_.tpsr = value; break;
+    case w::kTbcr0: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0xFF00) | value); break;
+    case w::kTbcr1: regs_.tbcr = static_cast<uint16_t>((regs_.tbcr & 0x00FF) | value << 8); break;
     // Event bits clear where a 1 is written; RST follows the controller's
     // state and the ring's instead.
-    case 0x07: regs_.isr &= static_cast<uint8_t>(~(value & 0x7F)); break;
-    case 0x08: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0xFF00) | value); break;
-    case 0x09: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0x00FF) | value << 8); break;
-    case 0x0A: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0xFF00) | value); break;
-    case 0x0B: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0x00FF) | value << 8); break;
-    case 0x0C: regs_.rcr = value & 0x3F; break;
-    case 0x0D:
+    case w::kIsr: regs_.isr &= static_cast<uint8_t>(~(value & 0x7F)); break;
+    case w::kRsar0: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0xFF00) | value); break;
+    case w::kRsar1: regs_.rsar = static_cast<uint16_t>((regs_.rsar & 0x00FF) | value << 8); break;
+    case w::kRbcr0: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0xFF00) | value); break;
+    case w::kRbcr1: regs_.rbcr = static_cast<uint16_t>((regs_.rbcr & 0x00FF) | value << 8); break;
+    case w::kRcr: regs_.rcr = value & 0x3F; break;
+    case w::kTcr:
       regs_.tcr = value & 0x1F;
       UpdateWirePolling();
       break;
-    case 0x0E:
+    case w::kDcr:
       regs_.dcr = value & 0x7F;
       UpdateWirePolling();
       break;
+    case w::kImr:
     default: regs_.imr = value & 0x7F; break;
   }
 }
 
 uint8_t Nic::ReadPage2(uint8_t offset) const {
+  namespace r = reg::page2_read;
   switch (offset) {
-    case 0x01: return regs_.pstart;
-    case 0x02: return regs_.pstop;
-    case 0x03: return regs_.rnpp;
-    case 0x04: return regs_.tpsr;
-    case 0x05: return regs_.lnpp;
-    case 0x06: return static_cast<uint8_t>(regs_.addressCounter >> 8);
-    case 0x07: return static_cast<uint8_t>(regs_.addressCounter);
-    case 0x0C: return regs_.rcr;
-    case 0x0D: return regs_.tcr;
-    case 0x0E: return regs_.dcr;
-    case 0x0F: return regs_.imr;
+    case r::kPstart: return regs_.pstart;
+    case r::kPstop: return regs_.pstop;
+    case r::kRnpp: return regs_.rnpp;
+    case r::kTpsr: return regs_.tpsr;
+    case r::kLnpp: return regs_.lnpp;
+    case r::kAddressCounterHigh: return static_cast<uint8_t>(regs_.addressCounter >> 8);
+    case r::kAddressCounterLow: return static_cast<uint8_t>(regs_.addressCounter);
+    case r::kRcr: return regs_.rcr;
+    case r::kTcr: return regs_.tcr;
+    case r::kDcr: return regs_.dcr;
+    case r::kImr: return regs_.imr;
     default: return 0x00;
   }
 }
 
 void Nic::WritePage2(uint8_t offset, uint8_t value) {
+  namespace w = reg::page2_write;
   switch (offset) {
-    case 0x01: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0xFF00) | value); break;
-    case 0x02: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0x00FF) | value << 8); break;
-    case 0x03: regs_.rnpp = value; break;
-    case 0x05: regs_.lnpp = value; break;
-    case 0x06: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0x00FF) | value << 8); break;
-    case 0x07: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0xFF00) | value); break;
+    case w::kClda0: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0xFF00) | value); break;
+    case w::kClda1: regs_.localAddress = static_cast<uint16_t>((regs_.localAddress & 0x00FF) | value << 8); break;
+    case w::kRnpp: regs_.rnpp = value; break;
+    case w::kLnpp: regs_.lnpp = value; break;
+    case w::kAddressCounterHigh: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0x00FF) | value << 8); break;
+    case w::kAddressCounterLow: regs_.addressCounter = static_cast<uint16_t>((regs_.addressCounter & 0xFF00) | value); break;
     default: break;
   }
 }

@@ -13,7 +13,6 @@
 #include "virtual_pc/lan_board/capture.h"
 #include "virtual_pc/lan_board/eeprom_93c46.h"
 #include "virtual_pc/lan_board/nic_registers.h"
-#include "virtual_pc/lan_board/state_bytes.h"
 #include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {

@@ -4,120 +4,111 @@
 // time it has left.
 #include "virtual_pc/lan_board/nic.h"
 
+#include "virtual_pc/core/state_bytes.h"
+
 namespace lan_board {
 namespace {
 
 constexpr uint8_t kRecordVersion = 3;
 
+// The record: the registers as they stand, and what is running with the
+// time it has left (the clock of the program restoring it goes on from
+// its own now).
+struct SavedNic {
+  NicRegisters regs;
+  bool resetting = false;
+  vpc::Nanoseconds resetLeft = 0;
+  bool transmitting = false;
+  vpc::Nanoseconds transmitLeft = 0;
+  bool autoLoading = false;
+  vpc::Nanoseconds autoLoadLeft = 0;
+  uint32_t framesOnWire = 0;
+  uint32_t transmissionsOnCable = 0;
+  bool abortThisTransmission = false;
+  bool stallThisTransmission = false;
+  vpc::Nanoseconds receivingLeft = 0;
+};
+
+// Every saved field, once, for the writer and the reader alike.
+template <class Archive>
+void VisitState(Archive& a, SavedNic& n) {
+  NicRegisters& g = n.regs;
+  a.Version(kRecordVersion);
+  a.U8(g.page, 3).U8(g.remoteCommand).Bool(g.started);
+  a.U8(g.pstart).U8(g.pstop).U8(g.bnry).U8(g.tpsr).U16(g.tbcr);
+  a.U8(g.isr).Bool(g.ringOverflow).U16(g.rsar).U16(g.rbcr);
+  a.U8(g.rcr).U8(g.tcr).U8(g.dcr).U8(g.imr);
+  a.U8(g.tsr).U8(g.ncr).U8(g.rsr).Block(g.tally);
+  a.Block(g.par).U8(g.curr).Block(g.mar);
+  a.Enumeration(g.remoteMode, RemoteMode::kWrite).U16(g.remoteAddress).U16(g.remoteCount);
+  a.U16(g.localAddress).U8(g.rnpp).U8(g.lnpp).U16(g.addressCounter);
+  a.Block(g.fifo).U8(g.fifoRead, static_cast<uint8_t>(g.fifo.size() - 1));
+  a.U8(g.eepromCommand).U8(g.mediumConfig);
+  a.Bool(n.resetting).U64(n.resetLeft);
+  a.Bool(n.transmitting).U64(n.transmitLeft);
+  a.Bool(n.autoLoading).U64(n.autoLoadLeft);
+  a.U32(n.framesOnWire);
+  a.U32(n.transmissionsOnCable).Bool(n.abortThisTransmission).Bool(n.stallThisTransmission);
+  a.U64(n.receivingLeft);
+}
+
 }  // namespace
 
 std::vector<uint8_t> Nic::SaveState() const {
   const vpc::Nanoseconds now = w_.clock.Now();
-  auto left = [now](bool running, vpc::Nanoseconds at) -> uint64_t {
+  auto left = [now](bool running, vpc::Nanoseconds at) -> vpc::Nanoseconds {
     return running && at > now ? at - now : 0;
   };
-  StateWriter s;
-  s.U8(kRecordVersion);
-  s.U8(regs_.page).U8(regs_.remoteCommand).Bool(regs_.started);
-  s.U8(regs_.pstart).U8(regs_.pstop).U8(regs_.bnry).U8(regs_.tpsr).U16(regs_.tbcr);
-  s.U8(regs_.isr).Bool(regs_.ringOverflow).U16(regs_.rsar).U16(regs_.rbcr);
-  s.U8(regs_.rcr).U8(regs_.tcr).U8(regs_.dcr).U8(regs_.imr);
-  s.U8(regs_.tsr).U8(regs_.ncr).U8(regs_.rsr).Block(regs_.tally);
-  s.Block(regs_.par).U8(regs_.curr).Block(regs_.mar);
-  s.U8(static_cast<uint8_t>(regs_.remoteMode)).U16(regs_.remoteAddress).U16(regs_.remoteCount);
-  s.U16(regs_.localAddress).U8(regs_.rnpp).U8(regs_.lnpp).U16(regs_.addressCounter);
-  s.Block(regs_.fifo).U8(regs_.fifoRead);
-  s.U8(regs_.eepromCommand).U8(regs_.mediumConfig);
-  s.Bool(resetting_).U64(left(resetting_, resetDoneAt_));
-  s.Bool(transmitting_).U64(left(transmitting_, transmitDoneAt_));
-  s.Bool(autoLoading_).U64(left(autoLoading_, autoLoadDoneAt_));
-  s.U32(framesOnWire_);
-  s.U32(transmissionsOnCable_).Bool(abortThisTransmission_).Bool(stallThisTransmission_);
-  s.U64(left(true, receivingUntil_));
-  return s.Take();
+  SavedNic n;
+  n.regs = regs_;
+  n.resetting = resetting_;
+  n.resetLeft = left(resetting_, resetDoneAt_);
+  n.transmitting = transmitting_;
+  n.transmitLeft = left(transmitting_, transmitDoneAt_);
+  n.autoLoading = autoLoading_;
+  n.autoLoadLeft = left(autoLoading_, autoLoadDoneAt_);
+  n.framesOnWire = framesOnWire_;
+  n.transmissionsOnCable = transmissionsOnCable_;
+  n.abortThisTransmission = abortThisTransmission_;
+  n.stallThisTransmission = stallThisTransmission_;
+  n.receivingLeft = left(true, receivingUntil_);
+  vpc::StateWriter w;
+  VisitState(w, n);
+  return w.Take();
 }
 
 bool Nic::RestoreState(const std::vector<uint8_t>& saved) {
-  StateReader r(saved);
-  if (r.U8() != kRecordVersion) return false;
-  NicRegisters g;
-  g.page = r.U8();
-  g.remoteCommand = r.U8();
-  g.started = r.Bool();
-  g.pstart = r.U8();
-  g.pstop = r.U8();
-  g.bnry = r.U8();
-  g.tpsr = r.U8();
-  g.tbcr = r.U16();
-  g.isr = r.U8();
-  g.ringOverflow = r.Bool();
-  g.rsar = r.U16();
-  g.rbcr = r.U16();
-  g.rcr = r.U8();
-  g.tcr = r.U8();
-  g.dcr = r.U8();
-  g.imr = r.U8();
-  g.tsr = r.U8();
-  g.ncr = r.U8();
-  g.rsr = r.U8();
-  r.Block(g.tally);
-  r.Block(g.par);
-  g.curr = r.U8();
-  r.Block(g.mar);
-  const uint8_t remoteMode = r.U8();
-  g.remoteAddress = r.U16();
-  g.remoteCount = r.U16();
-  g.localAddress = r.U16();
-  g.rnpp = r.U8();
-  g.lnpp = r.U8();
-  g.addressCounter = r.U16();
-  r.Block(g.fifo);
-  g.fifoRead = r.U8();
-  g.eepromCommand = r.U8();
-  g.mediumConfig = r.U8();
-  const bool resetting = r.Bool();
-  const uint64_t resetLeft = r.U64();
-  const bool transmitting = r.Bool();
-  const uint64_t transmitLeft = r.U64();
-  const bool autoLoading = r.Bool();
-  const uint64_t autoLoadLeft = r.U64();
-  const uint32_t framesOnWire = r.U32();
-  const uint32_t transmissionsOnCable = r.U32();
-  const bool abortThis = r.Bool();
-  const bool stallThis = r.Bool();
-  const uint64_t receivingLeft = r.U64();
-  if (!r.Complete() || g.page > 3 || remoteMode > static_cast<uint8_t>(RemoteMode::kWrite) ||
-      g.fifoRead >= g.fifo.size()) {
-    return false;
-  }
-  g.remoteMode = static_cast<RemoteMode>(remoteMode);
+  vpc::StateReader r(saved);
+  SavedNic n;
+  VisitState(r, n);
+  if (!r.Complete()) return false;
 
   for (vpc::Clock::EventId* id : {&resetEvent_, &transmitEvent_, &autoLoadEvent_, &pollEvent_}) {
     if (*id != 0) w_.clock.Cancel(*id);
     *id = 0;
   }
-  regs_ = g;
+  regs_ = n.regs;
   DropRun();
-  framesOnWire_ = framesOnWire;
-  transmissionsOnCable_ = transmissionsOnCable;
-  abortThisTransmission_ = abortThis;
-  stallThisTransmission_ = stallThis;
-  resetting_ = resetting;
-  transmitting_ = transmitting;
-  autoLoading_ = autoLoading;
+  framesOnWire_ = n.framesOnWire;
+  transmissionsOnCable_ = n.transmissionsOnCable;
+  abortThisTransmission_ = n.abortThisTransmission;
+  stallThisTransmission_ = n.stallThisTransmission;
+  resetting_ = n.resetting;
+  transmitting_ = n.transmitting;
+  autoLoading_ = n.autoLoading;
   const vpc::Nanoseconds now = w_.clock.Now();
-  receivingUntil_ = now + receivingLeft;
+  receivingUntil_ = now + n.receivingLeft;
   if (resetting_) {
-    resetDoneAt_ = now + resetLeft;
-    resetEvent_ = w_.clock.Schedule(resetLeft, [this] { FinishReset(); });
+    resetDoneAt_ = now + n.resetLeft;
+    resetEvent_ = w_.clock.Schedule(n.resetLeft, [this] { FinishReset(); });
   }
   if (transmitting_) {
-    transmitDoneAt_ = now + transmitLeft;
-    transmitEvent_ = w_.clock.Schedule(transmitLeft, [this] { FinishTransmission(); });
+    transmitDoneAt_ = now + n.transmitLeft;
+    transmitEvent_ = w_.clock.Schedule(n.transmitLeft, [this] { FinishTransmission(); });
   }
   if (autoLoading_) {
-    autoLoadDoneAt_ = now + autoLoadLeft;
-    autoLoadEvent_ = w_.clock.Schedule(autoLoadLeft, [this] { FinishAutoLoad(); });
+    autoLoadDoneAt_ = now + n.autoLoadLeft;
+    autoLoadEvent_ = w_.clock.Schedule(n.autoLoadLeft, [this] { FinishAutoLoad(); });
   }
   lineHigh_ = !InterruptRequested();  // force the line to be driven afresh
   UpdateInterruptLine();

@@ -2,12 +2,11 @@
 // EEPROM's pins in programming mode or orders an auto-load, and the medium
 // configuration register that the auto-load fills from EEPROM word 0.
 #include "virtual_pc/lan_board/nic.h"
+#include "virtual_pc/lan_board/register_map.h"
 
 namespace lan_board {
 namespace {
 
-constexpr uint8_t kEepromCommandOffset = 0x01;
-constexpr uint8_t kMediumConfigOffset = 0x05;
 constexpr uint8_t kReadOpcode = 0b10;
 
 uint8_t MediumConfigFrom(uint16_t word0) {
@@ -18,19 +17,19 @@ uint8_t MediumConfigFrom(uint16_t word0) {
 }  // namespace
 
 uint8_t Nic::ReadPage3(uint8_t offset) const {
-  if (offset == kEepromCommandOffset) {
+  if (offset == reg::page3::kEepromCommand) {
     return static_cast<uint8_t>(
         (regs_.eepromCommand & (eecr::kModeMask | eecr::kChipSelect | eecr::kClock | eecr::kDataIn)) |
         (w_.eeprom.DataOut() ? eecr::kDataOut : 0));
   }
-  if (offset == kMediumConfigOffset) return regs_.mediumConfig;
+  if (offset == reg::page3::kMediumConfig) return regs_.mediumConfig;
   return 0x00;
 }
 
 void Nic::WritePage3(uint8_t offset, uint8_t value) {
-  if (offset == kEepromCommandOffset) {
+  if (offset == reg::page3::kEepromCommand) {
     WriteEepromCommand(value);
-  } else if (offset == kMediumConfigOffset) {
+  } else if (offset == reg::page3::kMediumConfig) {
     regs_.mediumConfig = static_cast<uint8_t>((regs_.mediumConfig & ~mcr::kWritable) |
                                               (value & mcr::kWritable));
   }

@@ -19,6 +19,7 @@
 #include "virtual_pc/core/system_control_port.h"
 #include "virtual_pc/dos/virtual_dos.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/machine/board_on_host.h"
 #include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/machine/default_machine.h"
 #include "virtual_pc/machine/machine_description.h"
@@ -85,7 +86,7 @@ class MachineImpl : public Machine {
       }
     }
     for (size_t i = 0; i < d.boards.size(); ++i) {
-      boards_.push_back(lan_board::CreateLanBoard(*d.boards[i], static_cast<int>(i), context_));
+      boards_.push_back(CreateLanBoardOnHost(*d.boards[i], static_cast<int>(i), context_));
       if (!d.boards[i]->segment.empty()) {
         onWire_ = true;
         segments_.push_back({i, d.boards[i]->segment});

@@ -8,6 +8,7 @@
 
 #include "virtual_pc/description/description_error.h"
 #include "virtual_pc/description/description_number.h"
+#include "virtual_pc/network/host_checks.h"
 
 namespace vpc {
 namespace {
@@ -334,7 +335,8 @@ MachineDescription ParseMachineDescription(const std::string& json, const std::s
       for (size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json entry = nlohmann::json::parse(value[i].dump());
         const std::string where = "boards[" + std::to_string(i) + "]";
-        auto board = lan_board::ParseBoardDescription(entry, name + ": " + where, baseDirectory);
+        auto board = lan_board::ParseBoardDescription(entry, name + ": " + where, baseDirectory,
+                                                      lan_board::NetworkHostChecks());
         // Two boards writing one capture file would spoil it.
         for (size_t k = 0; k < d.boards.size(); ++k) {
           if (!board->capture.empty() && d.boards[k]->capture == board->capture) {

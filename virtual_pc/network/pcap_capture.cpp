@@ -13,7 +13,7 @@
 #include <chrono>
 
 #include "virtual_pc/files/fresh_file.h"
-#include "virtual_pc/lan_board/capture.h"
+#include "virtual_pc/network/pcap_capture.h"
 
 namespace lan_board {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/network/segment_url.h"
-#include "virtual_pc/lan_board/wire.h"
+#include "virtual_pc/network/vde_wire.h"
 
 extern "C" {
 #include <libvdeplug_mod.h>

@@ -1,4 +1,4 @@
-#include "host/terminal/terminal_colours.h"
+#include "host/screen/terminal_colours.h"
 
 #include <array>
 
