@@ -4,6 +4,9 @@
 #   PREFIX/share/doc/parvo/README.md and the docs, copyright (and, when a
 #     maintainer is given, the Debian changelog.gz)
 #   PREFIX/share/man/man1/parvolin.1.gz, parvoset.1.gz
+#   PREFIX/LIBDIR/wireshark/plugins/parvo_on_network.lua, the dissector of
+#     the test's frames, where Wireshark reads Lua plugins: its global folder
+#     for the package under /usr, the user's own for the prefix ~/.local
 # The programs find share/parvo from their own folder (host/install_layout),
 # so the tree works under any prefix.
 
@@ -13,6 +16,8 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/examples)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${PARVO_INSTALL_DATADIR}/examples)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/machine.schema.json DESTINATION ${PARVO_INSTALL_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/wireshark/parvo_on_network.lua
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/wireshark/plugins)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The schema is installed once, where the programs' shared files are.
@@ -57,7 +62,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The libraries the programs load, as Debian names them, from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# vde_switch for a wire between stations; an editor for the guides.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano")
+# vde_switch for a wire between stations; an editor for the guides;
+# Wireshark or tshark to read a capture with the dissector.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vde2, nano, tshark | wireshark")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -21,7 +21,7 @@ def responder_keys(seconds):
             % (TO_ON_NETWORK_MENU, RESPONDERS_AHEAD + SETTLE + seconds + LINGER))
 
 
-def start_station(made, folder, binary, station, keys):
+def start_station(made, folder, binary, station, keys, shots):
     home = os.path.join(folder, station.label)
     os.makedirs(home)
     with open(os.path.join(home, "machine.json"), "w", encoding="utf-8") as f:
@@ -32,17 +32,19 @@ def start_station(made, folder, binary, station, keys):
         f.write(keys + "\n")
     env = dict(os.environ, PARVO_MACHINE="machine.json", PARVO_STATE=os.path.join(home, "state"),
                PARVO_KEYS="keys", PARVO_SCREEN="screens")
+    if shots:
+        env["PARVO_SHOTS"] = "shots"   # every snap as a picture too, for the report
     station.home = home
     station.process = Process(made, station.label, in_namespace(station.host) + [binary, "X"],
                               home, os.path.join(home, "output"), env=env)
 
 
-def run_stations(made, folder, binary, pairs, seconds):
+def run_stations(made, folder, binary, pairs, seconds, shots=False):
     for p in pairs:
-        start_station(made, folder, binary, p.responder, responder_keys(seconds))
+        start_station(made, folder, binary, p.responder, responder_keys(seconds), shots)
     time.sleep(RESPONDERS_AHEAD)
     for p in pairs:
-        start_station(made, folder, binary, p.initiator, initiator_keys(seconds))
+        start_station(made, folder, binary, p.initiator, initiator_keys(seconds), shots)
     deadline = time.monotonic() + RESPONDERS_AHEAD + 2 * SETTLE + seconds + LINGER + SLACK
     stations = [s for p in pairs for s in (p.initiator, p.responder)]
     for s in stations:

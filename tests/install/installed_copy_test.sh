@@ -27,6 +27,17 @@ if [ -d "$source_dir/examples" ]; then
   done
 fi
 
+# The dissector of the test's frames, where Wireshark reads a user's Lua
+# plugins when the prefix is ~/.local: tshark takes it from there.
+plugin="$(ls "$prefix"/lib*/wireshark/plugins/parvo_on_network.lua 2>/dev/null | head -1)"
+[ -n "$plugin" ] || fail "the Wireshark dissector is not installed in PREFIX/LIBDIR/wireshark/plugins"
+if command -v tshark >/dev/null; then
+  mkdir -p "$scratch/home"
+  ln -s "$prefix" "$scratch/home/.local"
+  HOME="$scratch/home" tshark -G plugins 2>/dev/null | grep -q "parvo_on_network.lua" ||
+    fail "tshark does not find the dissector under ~/.local"
+fi
+
 # Outside the source tree and the build tree.
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"

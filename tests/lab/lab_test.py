@@ -5,7 +5,7 @@ left behind after an interrupted run.
 
     lab_test.py --bin DIR --source DIR [GROUP]
 
-GROUP (descriptions, two_hosts, loss, interrupted, without_namespaces) runs
+GROUP (descriptions, reading, two_hosts, loss, interrupted, without_namespaces) runs
 one group; the status is 77 when every test run was skipped (no root, no
 namespaces), so that CTest reports the group as skipped with the reason.
 The stations run in real time: each test checks that every station kept
@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
 
 ARGS = None
@@ -540,9 +541,116 @@ class CleanUp(LabCase):
             shutil.rmtree(tmp)
 
 
+def screen(*texts):
+    """A dump's 25 rows with each (row, column, text) written in."""
+    rows = [[" "] * 80 for _ in range(25)]
+    for row, column, text in texts:
+        rows[row][column:column + len(text)] = list(text)
+    return ["".join(r) for r in rows]
+
+
+def count_cells(row, last_column, value):
+    text = str(value)
+    return (row, last_column + 1 - len(text), text)
+
+
+def write_dumps(path, snaps):
+    with open(path, "w", encoding="utf-8") as f:
+        for name, rows in snaps.items():
+            f.write("=== %s\n%s\n--- attributes\n%s\n" % (name, "\n".join(rows),
+                                                        "\n".join(["07" * 80] * 25)))
+
+
+def initiator_screen(status, tx_ok, tx_fail, rx_ok, rx_fail, found="02 00 4C 50 02 01"):
+    return [(6, 11, "Mode: .............. INITIATOR"), (7, 11, "Status: ............ " + status),
+            (9, 11, "Destination ID: .... " + found),
+            count_cells(12, 66, tx_ok), count_cells(13, 66, tx_fail),
+            count_cells(15, 66, rx_ok), count_cells(16, 66, rx_fail)]
+
+
+def result_window(first_lines):
+    """The result window (rows 7-18, columns 10-70) with its first lines."""
+    frame = [(7, 10, "\u2554" + "\u2550" * 20 + " Diagnostics Result " + "\u2550" * 19 + "\u2557")]
+    frame += [(row, 10, "\u2551" + " " * 59 + "\u2551") for row in range(8, 18)]
+    frame += [(18, 10, "\u255a" + "\u2550" * 59 + "\u255d")]
+    return frame + first_lines
+
+
+NOT_FOUND = [(7, 10, "\u2554" + "\u2550" * 15 + " Responder Not Found Warning " + "\u2550" * 15 + "\u2557"),
+             (8, 12, "There is no Responder  available  on the network  to run")]
+
+# What the Initiator's counts were, what its first window said (its rows
+# and columns as the program writes them), and how the lab reads it.
+WINDOW_CASES = [
+    ("no errors", (500, 0, 500, 0),
+     [(8, 12, "The on-network diagnostics shows that there is no errors !")], 0x80, "no errors", []),
+    ("receive errors", (500, 0, 490, 10),
+     [(8, 13, "There are some problems during receiving data from the"), (9, 13, "network !")],
+     0x81, "receive errors", []),
+    ("send errors", (500, 2, 500, 0),
+     [(8, 12, "There are some problems while sending data to the network.")], 0x86, "send errors", []),
+    ("missing data", (500, 0, 480, 0),
+     [(8, 12, "The received data packets does not match the transmited"), (9, 12, "data packets."),
+      (11, 12, "This means that some data are missing during the test.")], 0x84, "missing data", []),
+    ("a window the counts do not call for", (500, 0, 480, 0),
+     [(8, 12, "The on-network diagnostics shows that there is no errors !")], 0x84, "no errors",
+     ["the Initiator showed the no errors window for a result of 84h"]),
+    ("no Responder", None, None, 0xFF, "no Responder", []),
+]
+
+
+class FirstWindow(unittest.TestCase):
+    """The lab's reading of the Initiator's screens: the result its counts
+    give, and the first window it showed on Space."""
+
+    def pair_with(self, counts, window):
+        home = tempfile.mkdtemp(prefix="lab-reading-")
+        self.addCleanup(shutil.rmtree, home, True)
+        stations = {}
+        for role, node in (("initiator", "02:00:4C:50:01:01"), ("responder", "02:00:4C:50:02:01")):
+            folder = os.path.join(home, role)
+            os.makedirs(folder)
+            with open(os.path.join(folder, "output"), "w", encoding="utf-8"):
+                pass
+            stations[role] = types.SimpleNamespace(
+                node_id=node, home=folder, host=types.SimpleNamespace(name=role + "-host"),
+                process=types.SimpleNamespace(status=0, cpu_share=0.1), timed_out=False)
+        if counts is None:
+            done = screen(*initiator_screen("Searching for Responder.....", 0, 0, 0, 0,
+                                            "-- -- -- -- -- --"))
+            isnaps = {"done": done, "result": screen(*(initiator_screen("", 0, 0, 0, 0) + NOT_FOUND))}
+        else:
+            tx_ok, tx_fail, rx_ok, rx_fail = counts
+            running = initiator_screen("Performing Tx/Rx test.......", 0, 0, 0, 0)
+            isnaps = {"first": screen(*running[:3], count_cells(12, 66, 100)),
+                      "last": screen(*running[:3], count_cells(12, 66, 100 + 3 * 400)),
+                      "done": screen(*initiator_screen("Tx/Rx test OK...............", *counts)),
+                      "result": screen(*(initiator_screen("Tx/Rx test OK...............", *counts)
+                                         + result_window(window)))}
+        line = [(12, 9, "1. 02 00 4C 50 01 01"), count_cells(12, 38, counts[2] if counts else 0),
+                count_cells(12, 49, 0), count_cells(12, 60, counts[0] if counts else 0),
+                count_cells(12, 71, 0)] if counts else []
+        write_dumps(os.path.join(stations["initiator"].home, "screens"), isnaps)
+        write_dumps(os.path.join(stations["responder"].home, "screens"),
+                    {"table": screen((6, 10, "Mode: .............. RESPONDER"), *line)})
+        return types.SimpleNamespace(number=1, **stations)
+
+    def test_each_window_is_read_as_the_one_shown(self):
+        sys.path.insert(0, source("scripts"))
+        from parvolab.results import judge
+        for name, counts, window, result, shown, problems in WINDOW_CASES:
+            with self.subTest(name):
+                pair = judge(self.pair_with(counts, window), 3)
+                self.assertEqual((pair["result"], pair["window"]), (result, shown))
+                self.assertEqual(pair["problems"], problems)
+                self.assertEqual(pair["clean"], result == 0x80 and not problems)
+                if counts:
+                    self.assertEqual(pair["frames_per_second"], 400)
+
+
 GROUPS = {"descriptions": Descriptions, "description_files": DescriptionFiles, "clean": CleanUp,
-          "two_hosts": TwoHosts, "loss": LossOnOneLink, "interrupted": Interrupted,
-          "without_namespaces": WithoutNamespaces}
+          "reading": FirstWindow, "two_hosts": TwoHosts, "loss": LossOnOneLink,
+          "interrupted": Interrupted, "without_namespaces": WithoutNamespaces}
 
 
 def main():
