@@ -11,17 +11,45 @@
 
 namespace host {
 
+namespace {
+
+std::string CannotMake(const std::string& folder) {
+  return folder + ": cannot make the folder for the pictures (PARVO_SHOTS)";
+}
+
+}  // namespace
+
 bool ScreenShots::Open(const std::string& folder, std::string* problem) {
+  // The nearest part of the path that is there must be a folder.
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!std::filesystem::is_directory(folder, error)) {
-    *problem = folder + ": cannot make the folder for the pictures (PARVO_SHOTS)";
+  std::filesystem::path there = std::filesystem::absolute(folder, error).lexically_normal();
+  while (!std::filesystem::exists(std::filesystem::symlink_status(there, error)) &&
+         there.has_parent_path() && there.parent_path() != there) {
+    there = there.parent_path();
+  }
+  if (!std::filesystem::is_directory(there, error)) {
+    *problem = CannotMake(folder);
     return false;
   }
-  // Held from now on: a picture goes into this folder even when its name is
-  // swapped for a link meanwhile.
-  if (!held_.Open(folder, true, problem)) return false;
   folder_ = folder;
+  made_ = false;
+  // Held from now on when it is there already: a picture goes into this
+  // folder even when its name is swapped for a link meanwhile.
+  std::string ignored;
+  if (std::filesystem::is_directory(folder, error)) made_ = held_.Open(folder, true, &ignored);
+  return true;
+}
+
+bool ScreenShots::MakeFolder(std::string* problem) const {
+  if (made_) return true;
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (!std::filesystem::is_directory(folder_, error)) {
+    *problem = CannotMake(folder_);
+    return false;
+  }
+  if (!held_.Open(folder_, true, problem)) return false;
+  made_ = true;
   return true;
 }
 
@@ -48,7 +76,8 @@ std::string ScreenShots::FreeName(const std::string& prefix) const {
 
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
-  return WritePng(held_, name + ".png", DrawScreen(cells, monochrome, BuiltInFont()), problem);
+  return MakeFolder(problem) &&
+         WritePng(held_, name + ".png", DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

@@ -51,8 +51,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return words;
 }
 
-CommandInterpreter::CommandInterpreter(vpc::Machine& machine, CommandHost& host)
-    : machine_(machine), host_(host) {}
+CommandInterpreter::CommandInterpreter(vpc::Machine& machine, CommandHost& host,
+                                       std::string commandLog)
+    : machine_(machine), host_(host), commandLog_(std::move(commandLog)) {}
 
 uint16_t CommandInterpreter::CheckInterpreter(const char* interpreter) {
   // The interpreter is built in; it answers to any COMMAND.COM that exists
@@ -95,9 +96,8 @@ std::string CommandInterpreter::TakeNotice() {
 }
 
 void CommandInterpreter::Log(const std::string& commandLine) {
-  const char* path = std::getenv("PARVO_COMMANDS");
-  if (path == nullptr || *path == '\0') return;
-  const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (commandLog_.empty()) return;
+  const int fd = open(commandLog_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   const std::string line = commandLine + "\n";
   const ssize_t written = write(fd, line.data(), line.size());

@@ -27,7 +27,8 @@ class CommandHost {
 
 class CommandInterpreter : public platform::Commands {
  public:
-  CommandInterpreter(vpc::Machine& machine, CommandHost& host);
+  // `commandLog` (PARVO_COMMANDS): a file that gets every command line run, or "".
+  CommandInterpreter(vpc::Machine& machine, CommandHost& host, std::string commandLog = "");
 
   uint16_t Execute(const char* interpreter, const char* commandLine,
                    uint8_t* exitCode) override;
@@ -47,6 +48,7 @@ class CommandInterpreter : public platform::Commands {
 
   vpc::Machine& machine_;
   CommandHost& host_;
+  std::string commandLog_;
   // The first command line that found no interpreter, and why, until an
   // interpreter runs it after all.
   std::string unranLine_;

@@ -78,8 +78,14 @@ std::vector<std::string> EditorCommand() {
 
 }  // namespace
 
-DosSession::DosSession(int argc, char** argv, const char* programName, ProgramEntry entry)
-    : argc_(argc), argv_(argv), self_(Lower(programName)), entry_(entry), programName_(programName) {}
+DosSession::DosSession(int argc, char** argv, const char* programName, ProgramEntry entry,
+                       RunSettings settings)
+    : argc_(argc),
+      argv_(argv),
+      self_(Lower(programName)),
+      entry_(entry),
+      programName_(programName),
+      settings_(std::move(settings)) {}
 
 DosSession::~DosSession() = default;
 
@@ -89,34 +95,50 @@ void DosSession::Complain(const std::string& message) const {
   WriteAll(STDERR_FILENO, self_ + ": " + vpc::PrintableText(message) + "\n");
 }
 
-bool DosSession::SetUp(int* status) {
-  *status = kSetupFailed;
-  // Everything that can be wrong with the set-up is found before the
-  // program runs: nothing is drawn for a bad description or script.
-  stateDirectory_ = StateDirectoryFromEnvironment();
+bool DosSession::SetUp() {
+  // Nothing is drawn for a bad description or script.
+  std::vector<ScriptItem> script;
+  if (!TakeStateDirectory() || !AdoptTheParentsMachine() || !ChooseTheDriver() ||
+      !ReadTheKeyScript(&script) || !BuildTheMachine()) {
+    return false;
+  }
+  if (scripted_ ? !StartScriptedRun(std::move(script)) : !StartTerminalRun()) return false;
+  interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this, settings_.commands);
+  machine_->SetCommands(interpreter_.get());
+  return true;
+}
+
+bool DosSession::TakeStateDirectory() {
+  stateDirectory_ = ChooseStateDirectory(settings_.state);
   std::string problem;
   if (!MakeStateDirectory(stateDirectory_, &stateFolder_, &problem) ||
-      !lock_.Acquire(stateFolder_, &problem)) {
+      !lock_.Acquire(stateFolder_, settings_.lockFd, &problem)) {
     Complain(problem);
     return false;
   }
   stateFiles_ = std::make_unique<vpc::FileStore>(stateDirectory_, stateFolder_.Descriptor());
-  const char* handover = std::getenv("PARVO_HANDOVER");
-  if (handover != nullptr && std::strcmp(handover, "1") == 0 && lock_.Inherited()) {
-    inherited_ = LoadHandover(*stateFiles_);
-    if (!inherited_) {
-      Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
-      return false;
-    }
-    // The user started the parent (Parvoset): its name is the run's.
-    // It came through a file: shown as other outside text is.
-    if (!inherited_->startedBy.empty()) {
-      self_ = vpc::PrintableText(vpc::ShortText(inherited_->startedBy, 40));
-    }
-  }
+  return true;
+}
 
-  const char* keysPath = std::getenv("PARVO_KEYS");
-  scripted_ = keysPath != nullptr && *keysPath != '\0';
+// A program started by another on the same virtual PC goes on with the
+// machine as its parent left it.
+bool DosSession::AdoptTheParentsMachine() {
+  if (!settings_.handedOver || !lock_.Inherited()) return true;
+  inherited_ = LoadHandover(*stateFiles_);
+  if (!inherited_) {
+    Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
+    return false;
+  }
+  // The user started the parent (Parvoset): its name is the run's.
+  // It came through a file: shown as other outside text is.
+  if (!inherited_->startedBy.empty()) {
+    self_ = vpc::PrintableText(vpc::ShortText(inherited_->startedBy, 40));
+  }
+  return true;
+}
+
+bool DosSession::ChooseTheDriver() {
+  scripted_ = !settings_.keys.empty();
   // With no terminal at all (cron, a service, a CI job) the run is headless
   // as with a script that holds no keys: what runs unattended (/?, /T)
   // runs, and a program that comes to wait for a key ends as a used-up
@@ -129,24 +151,33 @@ bool DosSession::SetUp(int* status) {
       return false;
     }
   }
-  std::vector<ScriptItem> script;
-  if (scripted_) {
-    std::string text;
-    if (!ReadSmallFile(keysPath, "key script", kSmallFileLimit, &text, &problem)) {
-      Complain(problem);
-      return false;
-    }
-    try {
-      script = ParseKeyScript(text, keysPath);
-    } catch (const KeyScriptError& e) {
-      Complain(e.what());
-      return false;
-    }
-  }
+  if (withoutTerminal_) scripted_ = true;
+  return true;
+}
 
+bool DosSession::ReadTheKeyScript(std::vector<ScriptItem>* script) {
+  if (settings_.keys.empty()) return true;
+  const char* keysPath = settings_.keys.c_str();
+  std::string text;
+  std::string problem;
+  if (!ReadSmallFile(keysPath, "key script", kSmallFileLimit, &text, &problem)) {
+    Complain(problem);
+    return false;
+  }
+  try {
+    *script = ParseKeyScript(text, keysPath);
+  } catch (const KeyScriptError& e) {
+    Complain(e.what());
+    return false;
+  }
+  return true;
+}
+
+bool DosSession::BuildTheMachine() {
   try {
     source_ = inherited_ ? inherited_->source
-                         : SelectMachine(programName_, stateDirectory_, stateFolder_.Descriptor());
+                         : SelectMachine(programName_, settings_.machine, stateDirectory_,
+                                         stateFolder_.Descriptor());
     machine_ = CreateMachine(source_, stateDirectory_, stateFolder_.Descriptor());
     if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
   } catch (const std::exception& e) {
@@ -162,60 +193,57 @@ bool DosSession::SetUp(int* status) {
     Complain(source_.name + ": " + wires.front());
     return false;
   }
+  return true;
+}
 
-  if (withoutTerminal_) scripted_ = true;
-  if (scripted_) {
-    const char* screenPath = std::getenv("PARVO_SCREEN");
-    // The run's own program starts the file afresh; a child goes on with it.
-    dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value(), self_);
-    if (!dumps_->Ok()) {
-      Complain(dumps_->Problem());
-      return false;
-    }
-    if (const char* shots = std::getenv("PARVO_SHOTS"); shots != nullptr && *shots != '\0') {
-      for (const ScriptItem& item : script) {
-        if (item.kind == ScriptItem::Kind::kSnap && !ScreenShots::UsableName(item.name)) {
-          Complain(std::string(keysPath) + ": snap:" + item.name +
-                   " cannot name a picture (PARVO_SHOTS)");
-          return false;
-        }
-      }
-      std::string shotsProblem;
-      if (!shots_.Open(shots, &shotsProblem)) {
-        Complain(shotsProblem);
+bool DosSession::StartScriptedRun(std::vector<ScriptItem> script) {
+  // The run's own program starts the file afresh; a child goes on with it.
+  dumps_.emplace(settings_.screen, !inherited_.has_value(), self_);
+  if (!dumps_->Ok()) {
+    Complain(dumps_->Problem());
+    return false;
+  }
+  if (!settings_.shots.empty()) {
+    for (const ScriptItem& item : script) {
+      if (item.kind == ScriptItem::Kind::kSnap && !ScreenShots::UsableName(item.name)) {
+        Complain(settings_.keys + ": snap:" + item.name + " cannot name a picture (PARVO_SHOTS)");
         return false;
       }
-      dumps_->AlsoAsPictures(&shots_, self_);
     }
-    const ScriptedDriver::Position start =
-        inherited_ ? inherited_->script : ScriptedDriver::Position{};
-    scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
-    machine_->SetDriver(scriptedDriver_.get());
-  } else {
-    if (!StartRecording()) return false;
-    // F12's pictures: in PARVO_SHOTS, else in the current folder.
-    const char* shots = std::getenv("PARVO_SHOTS");
     std::string shotsProblem;
-    if (!shots_.Open(shots != nullptr && *shots != '\0' ? shots : ".", &shotsProblem)) {
+    if (!shots_.Open(settings_.shots, &shotsProblem)) {
       Complain(shotsProblem);
       return false;
     }
-    interactiveDriver_ = std::make_unique<InteractiveDriver>(
-        *machine_, terminal_, recorder_.IsOpen() ? &recorder_ : nullptr);
-    interactiveDriver_->TakePictures(&shots_, self_);
-    machine_->SetDriver(interactiveDriver_.get());
+    dumps_->AlsoAsPictures(&shots_, self_);
   }
-  interpreter_ = std::make_unique<CommandInterpreter>(*machine_, *this);
-  machine_->SetCommands(interpreter_.get());
+  const ScriptedDriver::Position start =
+      inherited_ ? inherited_->script : ScriptedDriver::Position{};
+  scriptedDriver_ = std::make_unique<ScriptedDriver>(*machine_, std::move(script), start, *dumps_);
+  machine_->SetDriver(scriptedDriver_.get());
+  return true;
+}
+
+bool DosSession::StartTerminalRun() {
+  if (!StartRecording()) return false;
+  // F12's pictures: in PARVO_SHOTS, else in the current folder.
+  std::string shotsProblem;
+  if (!shots_.Open(settings_.shots.empty() ? "." : settings_.shots, &shotsProblem)) {
+    Complain(shotsProblem);
+    return false;
+  }
+  interactiveDriver_ = std::make_unique<InteractiveDriver>(
+      *machine_, terminal_, recorder_.IsOpen() ? &recorder_ : nullptr);
+  interactiveDriver_->TakePictures(&shots_, self_);
+  machine_->SetDriver(interactiveDriver_.get());
   return true;
 }
 
 bool DosSession::StartRecording() {
-  const char* path = std::getenv("PARVO_RECORD");
-  if (path == nullptr || *path == '\0') return true;
+  if (settings_.record.empty()) return true;
   // A program started by another goes on with its parent's recording.
   std::string problem;
-  if (!recorder_.Open(path, inherited_.has_value(), &problem)) {
+  if (!recorder_.Open(settings_.record, inherited_.has_value(), &problem)) {
     Complain(problem);
     return false;
   }
@@ -234,8 +262,7 @@ bool DosSession::StartRecording() {
 }
 
 int DosSession::Run() {
-  int status = 0;
-  if (!SetUp(&status)) return status;
+  if (!SetUp()) return kSetupFailed;
   return RunEntry();
 }
 
@@ -281,7 +308,7 @@ int DosSession::RunEntry() {
              " ms behind real time on the wire; frames lost in this test may be the host's, "
              "not the cable's");
   }
-  if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
+  if (!recorder_.Close()) Complain(settings_.record + ": cannot be written");
   // A capture that lost frames (a full disk) must not pass for a whole
   // one: said, and the run does not end as a success. (A child's board
   // reports its own.)

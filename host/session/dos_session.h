@@ -1,5 +1,5 @@
-// One run of a DOS program on a virtual PC, from the environment's choices
-// to its exit status: the machine, the key script or the terminal, the
+// One run of a DOS program on a virtual PC, from the run's settings
+// (host/session/run_settings.h) to its exit status: the machine, the key script or the terminal, the
 // command interpreter with its child programs and editor.
 #pragma once
 #include <memory>
@@ -13,6 +13,7 @@
 #include "host/terminal/key_recorder.h"
 #include "host/scripted/key_script.h"
 #include "host/session/run_program.h"
+#include "host/session/run_settings.h"
 #include "host/screen/screen_dump_file.h"
 #include "host/screen/screen_shots.h"
 #include "host/scripted/scripted_driver.h"
@@ -23,7 +24,8 @@ namespace host {
 
 class DosSession : public CommandHost {
  public:
-  DosSession(int argc, char** argv, const char* programName, ProgramEntry entry);
+  DosSession(int argc, char** argv, const char* programName, ProgramEntry entry,
+             RunSettings settings);
   ~DosSession() override;
   int Run();
 
@@ -32,7 +34,16 @@ class DosSession : public CommandHost {
   void Edit(const std::string& hostPath) override;
 
  private:
-  bool SetUp(int* status);
+  // Everything that can be wrong with the set-up is found before the
+  // program runs, in these steps; each says what is wrong in one line.
+  bool SetUp();
+  bool TakeStateDirectory();
+  bool AdoptTheParentsMachine();
+  bool ChooseTheDriver();
+  bool ReadTheKeyScript(std::vector<ScriptItem>* script);
+  bool BuildTheMachine();
+  bool StartScriptedRun(std::vector<ScriptItem> script);
+  bool StartTerminalRun();
   bool StartRecording();
   int RunEntry();
   void Complain(const std::string& message) const;
@@ -42,6 +53,7 @@ class DosSession : public CommandHost {
   std::string self_;  // "parvolin", for messages: the program the user started
   ProgramEntry entry_;
   const char* programName_;
+  const RunSettings settings_;
 
   std::string stateDirectory_;
   // Opened and checked once: the lock, the hand-over and the machine's

@@ -1,6 +1,10 @@
 #include "host/session/host_options.h"
 
+#include <cctype>
 #include <cstring>
+#include <vector>
+
+#include "host/session/nearest_word.h"
 
 #ifndef PARVO_VERSION
 #define PARVO_VERSION "unknown"
@@ -33,6 +37,29 @@ const Setting* FindSetting(const std::string& name) {
   return nullptr;
 }
 
+// The shape of a long option of ours, misspelt or not: "--" and a word of
+// two letters or more ("--sate", "--mach=healthy"), or "--" and an "=".
+// DOS's own switches are single letters behind any number of "/" and "-"
+// ("/T", "-T", "--T"): the program skips them and reads the letter.
+bool LooksLikeLongOption(const std::string& argument) {
+  if (argument.compare(0, 2, "--") != 0) return false;
+  if (argument.find('=') != std::string::npos) return true;
+  return argument.size() >= 4 && std::isalpha(static_cast<unsigned char>(argument[2])) &&
+         std::isalpha(static_cast<unsigned char>(argument[3]));
+}
+
+std::string NearestOption(const std::string& name) {
+  std::vector<std::string> names = {"--help", "--version"};
+  for (const Setting& setting : kSettings) names.emplace_back(setting.option);
+  return NearestWord(name, names);
+}
+
+HostOptions Refused(HostOptions options, const std::string& problem) {
+  options.action = HostOptions::Action::kBad;
+  options.problem = problem;
+  return options;
+}
+
 }  // namespace
 
 HostOptions ParseHostOptions(int argc, char** argv) {
@@ -53,21 +80,31 @@ HostOptions ParseHostOptions(int argc, char** argv) {
       return options;
     }
     // "--machine=FILE" or "--machine FILE". Anything else that is no option
-    // of ours ("/T", "-T", "--T", "X") is the DOS program's first argument.
+    // of ours ("/T", "-T", "--T", "X") is the DOS program's first argument,
+    // but what has the shape of a long option is a typo: an unattended
+    // "--sate=x /T" must not pass for a run that did what was asked.
     const size_t equals = argument.find('=');
-    const Setting* setting = FindSetting(argument.substr(0, equals));
-    if (setting == nullptr) break;
+    const std::string name = argument.substr(0, equals);
+    const Setting* setting = FindSetting(name);
+    if (setting == nullptr) {
+      if (!LooksLikeLongOption(argument)) break;
+      if (name == "--help" || name == "--version") return Refused(options, name + " takes no value");
+      return Refused(options, "unknown option " + name + "; the nearest is " +
+                                  NearestOption(name) + " (see --help)");
+    }
+    const std::string needs =
+        std::string(setting->option) + " needs a " + setting->value + " (see --help)";
     std::string value;
     if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      options.action = HostOptions::Action::kBad;
-      options.problem = std::string(setting->option) + " needs a " + setting->value +
-                        " (see --help)";
-      return options;
+      return Refused(options, needs);
     }
+    // An empty value would quietly mean the default (the built-in machine,
+    // the usual state directory): never what the user typed it for.
+    if (value.empty()) return Refused(options, needs);
     options.settings.emplace_back(setting->variable, value);
   }
   options.dosArguments = i;
@@ -100,7 +137,9 @@ std::string HostHelp(const std::string& program) {
   text += installer ? "The program takes no DOS arguments; it starts \"Parvolin X\" itself.\n"
                     : "The DOS command line follows the options (or \"--\"): /T tests the board\n"
                       "and writes the log K731LOG, X is the installer's mode, anything else\n"
-                      "prints the usage text.\n";
+                      "prints the usage text. DOS's switches may be written /T, -T, --T or T;\n"
+                      "before \"--\", a word of two letters or more behind \"--\" (or one with\n"
+                      "an \"=\") is taken for a host option and refused if it is none.\n";
   text +=
       "\n"
       "Environment (the options' variables, and):\n"

@@ -111,11 +111,10 @@ std::string DescriptionPath(const std::string& value) {
 
 }  // namespace
 
-MachineSource SelectMachine(const char* programName, const std::string& stateDirectory,
-                            int stateFolderFd) {
-  const char* variable = std::getenv("PARVO_MACHINE");
-  if (variable != nullptr && *variable != '\0') {
-    const std::string resolved = DescriptionPath(variable);
+MachineSource SelectMachine(const char* programName, const std::string& chosen,
+                            const std::string& stateDirectory, int stateFolderFd) {
+  if (!chosen.empty()) {
+    const std::string resolved = DescriptionPath(chosen);
     const char* path = resolved.c_str();
     std::string text;
     std::string problem;

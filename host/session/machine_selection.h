@@ -19,12 +19,13 @@ struct MachineSource {
   std::string baseDirectory;
 };
 
-// The description PARVO_MACHINE names, or the built-in machine of the
+// The description the run chose (`chosen`, PARVO_MACHINE: a file or an
+// example's name), or when that is empty the built-in machine of the
 // program. Throws vpc::DescriptionError with a one-line message.
 // `stateFolderFd`: the state directory as the program opened it (-1: by its
 // path).
-MachineSource SelectMachine(const char* programName, const std::string& stateDirectory,
-                            int stateFolderFd = -1);
+MachineSource SelectMachine(const char* programName, const std::string& chosen,
+                            const std::string& stateDirectory, int stateFolderFd = -1);
 
 // `stateFolderFd`: the state directory as the program opened it (-1: opened
 // by the machine).

@@ -42,8 +42,9 @@ int RunDosProgram(int argc, char** argv, const char* programName, ProgramEntry e
     case HostOptions::Action::kRun:
       break;
   }
-  // The settings go where the variables are read, and from there to the
-  // program this one starts on the same virtual PC.
+  // The options become the variables, read once into the run's settings
+  // below, and passed on from there to the program this one starts on the
+  // same virtual PC.
   for (const auto& [variable, value] : options.settings) {
     setenv(variable.c_str(), value.c_str(), 1);
   }
@@ -51,7 +52,8 @@ int RunDosProgram(int argc, char** argv, const char* programName, ProgramEntry e
   std::vector<char*> dosArgv = {argv[0]};
   for (int i = options.dosArguments; i < argc; ++i) dosArgv.push_back(argv[i]);
   dosArgv.push_back(nullptr);
-  DosSession session(static_cast<int>(dosArgv.size()) - 1, dosArgv.data(), programName, entry);
+  DosSession session(static_cast<int>(dosArgv.size()) - 1, dosArgv.data(), programName, entry,
+                     ReadRunSettings());
   return session.Run();
 }
 

@@ -20,10 +20,8 @@ namespace host {
 
 namespace {
 
-std::string ChosenStateDirectory() {
-  if (const char* state = std::getenv("PARVO_STATE"); state != nullptr && *state != '\0') {
-    return state;
-  }
+std::string ChosenStateDirectory(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
     return std::string(xdg) + "/parvo";
   }
@@ -33,12 +31,12 @@ std::string ChosenStateDirectory() {
 
 }  // namespace
 
-std::string StateDirectoryFromEnvironment() {
+std::string ChooseStateDirectory(const std::string& chosen) {
   // Made whole here, once: the machine joins relative drive folders to it,
   // and a relative state directory would be joined to itself.
   std::error_code error;
   std::filesystem::path path =
-      std::filesystem::absolute(ChosenStateDirectory(), error).lexically_normal();
+      std::filesystem::absolute(ChosenStateDirectory(chosen), error).lexically_normal();
   if (path.has_parent_path() && !path.has_filename()) path = path.parent_path();
   return path.string();
 }
@@ -144,19 +142,21 @@ StateLock::~StateLock() {
   if (fd_ >= 0 && !inherited_) close(fd_);
 }
 
-bool StateLock::Acquire(const std::string& directory, std::string* problem) {
+bool StateLock::Acquire(const std::string& directory, const std::string& handedFd,
+                        std::string* problem) {
   vpc::HeldFolder folder;
   if (!folder.Open(directory, false, problem)) return false;
-  return Acquire(folder, problem);
+  return Acquire(folder, handedFd, problem);
 }
 
-bool StateLock::Acquire(const vpc::HeldFolder& folder, std::string* problem) {
+bool StateLock::Acquire(const vpc::HeldFolder& folder, const std::string& handedFd,
+                        std::string* problem) {
   const std::string& directory = folder.Path();
   const std::string path = folder.Shown("lock");
-  if (const char* handed = std::getenv("PARVO_LOCK_FD"); handed != nullptr) {
+  if (!handedFd.empty()) {
     // Started by the program that holds the lock: its lock file is ours too,
     // if the descriptor really is that file.
-    const int fd = std::atoi(handed);
+    const int fd = std::atoi(handedFd.c_str());
     struct stat mine{};
     struct stat theirs{};
     if (fd > 2 && fstat(fd, &theirs) == 0 &&

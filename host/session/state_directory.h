@@ -7,9 +7,10 @@
 
 namespace host {
 
-// PARVO_STATE, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo, as an
-// absolute path (a relative one counts from the current directory).
-std::string StateDirectoryFromEnvironment();
+// The state directory the run chose (PARVO_STATE, RunSettings::state) when
+// it is not empty, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo,
+// as an absolute path (a relative one counts from the current directory).
+std::string ChooseStateDirectory(const std::string& chosen);
 
 // Creates the directory (and its parents) and opens it once into *folder
 // (never through a link). False with a one-line *problem when it cannot be
@@ -22,7 +23,7 @@ bool MakeStateDirectory(const std::string& path, std::string* problem);
 
 // Holds the state directory for one running program at a time. A child
 // program started by the holder inherits the lock's open file (the
-// descriptor named in PARVO_LOCK_FD) and shares it with its parent.
+// descriptor its PARVO_LOCK_FD names) and shares it with its parent.
 class StateLock {
  public:
   StateLock() = default;
@@ -30,10 +31,11 @@ class StateLock {
   StateLock(const StateLock&) = delete;
   StateLock& operator=(const StateLock&) = delete;
 
-  // Takes the lock, or adopts the one the parent handed over. False with a
+  // Takes the lock, or adopts the one the parent handed over (`handedFd`,
+  // PARVO_LOCK_FD: the number of its descriptor, or ""). False with a
   // one-line *problem when another program holds it.
-  bool Acquire(const vpc::HeldFolder& folder, std::string* problem);
-  bool Acquire(const std::string& directory, std::string* problem);
+  bool Acquire(const vpc::HeldFolder& folder, const std::string& handedFd, std::string* problem);
+  bool Acquire(const std::string& directory, const std::string& handedFd, std::string* problem);
   // The lock's descriptor (closed on exec; the one child that shares the
   // lock is given a copy explicitly).
   int Descriptor() const { return fd_; }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/screen/cp437.h"
+#include "host/terminal/note_fit.h"
 
 namespace host {
 namespace {
@@ -19,6 +20,8 @@ constexpr int kRowBytes = kScreenColumns * 2;
 // DECSCUSR styles: steady block and steady underline.
 constexpr int kBlockStyle = 2;
 constexpr int kUnderlineStyle = 4;
+// Right of the screen, a note narrower than this would say too little.
+constexpr int kShortestNote = 16;
 
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
@@ -139,18 +142,23 @@ void TerminalScreen::SetNote(const std::string& note) {
 }
 
 void TerminalScreen::DrawSideLine() {
-  const std::string text = note_.empty() ? std::string(kHostKeysHint) : note_;
-  const int width = static_cast<int>(text.size());
+  // A note too long for its place keeps its end (a picture's file name),
+  // whatever the length of its folder; the hint is shown whole or not at all.
+  std::string text = note_.empty() ? std::string(kHostKeysHint) : note_;
   int row = -1;
   int column = 0;
   if (top_ + kScreenRows < LINES) {
     // Below the screen, under its right-hand end.
+    text = FitNote(text, static_cast<size_t>(COLS));
     row = top_ + kScreenRows;
-    column = std::max(0, left_ + kScreenColumns - width);
-  } else if (left_ + kScreenColumns + 1 + width <= COLS) {
+    column = std::max(0, left_ + kScreenColumns - static_cast<int>(text.size()));
+  } else if (const int room = COLS - (left_ + kScreenColumns + 1);
+             room >= static_cast<int>(text.size()) || (!note_.empty() && room >= kShortestNote)) {
+    text = FitNote(text, static_cast<size_t>(room));
     row = top_ + kScreenRows - 1;
     column = left_ + kScreenColumns + 1;
   }
+  const int width = static_cast<int>(text.size());
   sideLineShown_ = true;
   if (row < 0) return;
   // The whole free line, so that a shorter text leaves nothing behind.

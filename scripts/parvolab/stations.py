@@ -6,6 +6,7 @@ import time
 
 from parvolab.network import in_namespace
 from parvolab.processes import Process
+from parvolab.progress import Progress
 from parvolab.settings import LINGER, RESPONDERS_AHEAD, SETTLE, SLACK, TO_ON_NETWORK_MENU
 
 
@@ -40,13 +41,25 @@ def start_station(made, folder, binary, station, keys, shots):
 
 
 def run_stations(made, folder, binary, pairs, seconds, shots=False):
+    # The Initiators' tests end SETTLE + seconds after their start and a
+    # screen later; the Responders wait LINGER more.
+    planned = RESPONDERS_AHEAD + 2 * SETTLE + seconds + LINGER
+    progress = Progress(planned, len(pairs))
     for p in pairs:
         start_station(made, folder, binary, p.responder, responder_keys(seconds), shots)
     time.sleep(RESPONDERS_AHEAD)
     for p in pairs:
         start_station(made, folder, binary, p.initiator, initiator_keys(seconds), shots)
-    deadline = time.monotonic() + RESPONDERS_AHEAD + 2 * SETTLE + seconds + LINGER + SLACK
+    deadline = time.monotonic() + planned + SLACK
     stations = [s for p in pairs for s in (p.initiator, p.responder)]
+    try:
+        # A pair is done when both its stations have ended.
+        while not all(s.process.done.is_set() for s in stations) and time.monotonic() < deadline:
+            progress.show(sum(p.initiator.process.done.is_set() and p.responder.process.done.is_set()
+                              for p in pairs))
+            time.sleep(0.5)
+    finally:
+        progress.end()
     for s in stations:
         if not s.process.wait_until(deadline):
             s.process.stop(signal.SIGKILL)

@@ -17,6 +17,7 @@
 #include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/adapter/test_frame.h"
 #include "tests/support/program_run.h"
+#include "tests/support/short_folders.h"
 #include "virtual_pc/lan_board/nic.h"
 #include "virtual_pc/network/vde_wire.h"
 #include "virtual_pc/machine/machine.h"
@@ -73,7 +74,7 @@ class StallingHost : public host::HostTime {
 
 TEST(WirePacing, AStalledHostCostsFramesAndNeverSendsThemInABurst) {
   const std::string folder = testing_support::MakeTempDir("pacing");
-  const std::string segment = "ptp://" + folder + "/wire";
+  const std::string segment = "ptp://" + testing_support::MakeShortFolder("pacing") + "/wire";
   auto machine = vpc::Machine::Create(
       R"({"boards": [{"io_base": "0x6100", "irq": 11, "node_id": "02:00:4C:50:01:01", "segment": ")" +
           segment + R"("}]})",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/short_folders.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_P(ExampleMachine, ReachesTheScreenItsLineNames) {
   // The stations' shared wire is a socket in the user's runtime folder: the
   // test's own stations keep to a folder of their own, away from any wire a
   // user has running.
-  request.env = {{"XDG_RUNTIME_DIR", testing_support::MakeTempDir("runtime")}};
+  request.env = {{"XDG_RUNTIME_DIR", testing_support::MakeShortFolder("runtime")}};
   request.keys = example.keys + " snap:shown";
   const RunResult run = testing_support::RunProgram(request);
   EXPECT_TRUE(run.exitStatus == 124 || run.exitStatus == 0) << run.standardError;

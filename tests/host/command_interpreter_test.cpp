@@ -29,11 +29,9 @@ class CommandInterpreterTest : public ::testing::Test {
     testing_support::WriteFile(folder_ + "/TXT/GUIDE.TXT", "guide");
     machine_ = vpc::Machine::Create("{\"drives\": {\"C\": \"" + folder_ + "\"}}", "m.json",
                                     folder_, folder_);
-    interpreter_ = std::make_unique<host::CommandInterpreter>(*machine_, host_);
     logPath_ = folder_ + "/commands.log";
-    setenv("PARVO_COMMANDS", logPath_.c_str(), 1);
+    interpreter_ = std::make_unique<host::CommandInterpreter>(*machine_, host_, logPath_);
   }
-  void TearDown() override { unsetenv("PARVO_COMMANDS"); }
   std::string Row(int row) const {
     std::string text;
     for (int c = 0; c < 80; ++c) text += static_cast<char>(machine_->Screen()[(row * 80 + c) * 2]);

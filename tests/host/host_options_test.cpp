@@ -53,10 +53,23 @@ TEST(HostOptions, TheOptionsEndWhereTheDosCommandLineBegins) {
        Action::kRun,
        {{"PARVO_MACHINE", "m.json"}, {"PARVO_KEYS", "k"}},
        5},
-      {{"--screen=a=b", "--record=r", "--shots="},
+      {{"--screen=a=b", "--record=r", "--shots=s"},
        Action::kRun,
-       {{"PARVO_SCREEN", "a=b"}, {"PARVO_RECORD", "r"}, {"PARVO_SHOTS", ""}},
+       {{"PARVO_SCREEN", "a=b"}, {"PARVO_RECORD", "r"}, {"PARVO_SHOTS", "s"}},
        4},
+      {{"//T"}, Action::kRun, {}, 1},
+      {{"T"}, Action::kRun, {}, 1},
+      {{"/?"}, Action::kRun, {}, 1},
+      {{"--t", "--sate=x"}, Action::kRun, {}, 1},  // the DOS command line has begun
+      {{"--T1"}, Action::kRun, {}, 1},  // one letter: DOS reads the T
+      {{"---T"}, Action::kRun, {}, 1},
+      {{"--", "--sate=x"}, Action::kRun, {}, 2},
+      {{"--shots="}, Action::kBad, {}, 1},
+      {{"--machine", ""}, Action::kBad, {}, 1},
+      {{"--sate=x", "/T"}, Action::kBad, {}, 1},
+      {{"--Tx"}, Action::kBad, {}, 1},
+      {{"--=x"}, Action::kBad, {}, 1},
+      {{"--state=s", "--mach=healthy"}, Action::kBad, {{"PARVO_STATE", "s"}}, 1},
       {{"--state=a", "--state=b"}, Action::kRun, {{"PARVO_STATE", "a"}, {"PARVO_STATE", "b"}}, 3},
       {{"--", "--help"}, Action::kRun, {}, 2},
       {{"--shots", "--", "/T"}, Action::kRun, {{"PARVO_SHOTS", "--"}}, 3},
@@ -194,13 +207,56 @@ TEST(HostOptions, HelpAndVersionAnswerWithoutARun) {
   }
 }
 
-TEST(HostOptions, AnOptionWithoutItsValueIsRefused) {
-  RunRequest request;
-  request.args = {"--machine"};
-  const RunResult run = testing_support::RunProgram(request);
-  EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_TRUE(run.dumps.empty());
-  EXPECT_EQ(run.standardError, "parvolin: --machine needs a FILE (see --help)\n");
+// A typo or a missing value must not pass for a run that did what was
+// asked: one line naming what was meant, status 2, and nothing run (no
+// screen, no log, no state directory).
+TEST(HostOptions, AMisspeltOptionOrAMissingValueIsRefusedInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--machine"}, "parvolin: --machine needs a FILE (see --help)\n"},
+      {{"--machine="}, "parvolin: --machine needs a FILE (see --help)\n"},
+      {{"--state", "", "/T"}, "parvolin: --state needs a DIR (see --help)\n"},
+      {{"--sate=x", "/T"}, "parvolin: unknown option --sate; the nearest is --state (see --help)\n"},
+      {{"--tate=x", "/T"}, "parvolin: unknown option --tate; the nearest is --state (see --help)\n"},
+      {{"--mach=healthy"},
+       "parvolin: unknown option --mach; the nearest is --machine (see --help)\n"},
+      {{"--shot", "s", "/T"}, "parvolin: unknown option --shot; the nearest is --shots (see --help)\n"},
+      {{"--verison"}, "parvolin: unknown option --verison; the nearest is --version (see --help)\n"},
+      {{"--help=x"}, "parvolin: --help takes no value\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " '" + a + "'";
+    SCOPED_TRACE("parvolin" + line);
+    RunRequest request;
+    request.args = c.args;
+    request.stateDir = testing_support::MakeTempDir("refused") + "/state";
+    const RunResult run = testing_support::RunProgram(request);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardError, c.line);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.dumps.empty());
+    EXPECT_FALSE(fs::exists(run.stateDir));
+  }
+}
+
+// "--T" is DOS's "/T": the same test-and-log run, its message and its log.
+TEST(HostOptions, DosSwitchesWithDashesStillReachTheProgram) {
+  for (const char* form : {"/T", "--T", "-t", "T"}) {
+    SCOPED_TRACE(form);
+    RunRequest request;
+    request.args = {form};
+    request.withoutTerminal = true;
+    request.machineJson = R"({"boards": [{"io_base": "0x6100", "irq": 11}], "drives": {"C": "@WORK@"}})";
+    const RunResult run = testing_support::RunProgram(request);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "\nTest complete! Log file(K731LOG) created successfully!\n");
+    EXPECT_NE(testing_support::ReadFile(run.workDir + "/K731LOG").find("IO base = 6100"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

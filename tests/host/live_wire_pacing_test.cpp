@@ -15,6 +15,7 @@
 #include "host/terminal/terminal.h"
 #include "platform/platform.h"
 #include "tests/support/program_run.h"
+#include "tests/support/short_folders.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace {
@@ -33,8 +34,8 @@ class LiveWire : public ::testing::Test {
   void SetUp() override {
     folder_ = testing_support::MakeTempDir("wire");
     machine_ = vpc::Machine::Create(
-        R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "ptp://)" + folder_ +
-            R"(/wire"}]})",
+        R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "ptp://)" +
+            testing_support::MakeShortFolder("wire") + R"(/wire"}]})",
         "m.json", folder_, folder_);
     machine_->Bind();
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/shell.h"
+#include "tests/support/short_folders.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,7 @@ constexpr int kLeft = 10;
 class RecordedRun {
  public:
   RecordedRun(const std::string& program, const std::string& folder)
-      : folder_(folder), socket_(folder + "/tmux.socket") {
+      : folder_(folder), socket_(testing_support::MakeShortFolder("tmux") + "/socket") {
     testing_support::WriteFile(
         folder_ + "/run.sh",
         "if infocmp tmux-256color >/dev/null 2>&1; then export TERM=tmux-256color;"

@@ -226,6 +226,27 @@ INSTANTIATE_TEST_SUITE_P(Names, UnusableSnapName,
                                                            : std::string("Path");
                          });
 
+// A folder that can never be made (a file stands where it would be) is
+// refused before the run; one that can is made only with the first picture.
+TEST_F(ScreenPictures, TheFolderIsMadeWithTheFirstPictureOrRefusedBeforeTheRun) {
+  const std::string scratch = testing_support::MakeTempDir("shots_folder");
+  testing_support::WriteFile(scratch + "/file", "");
+  testing_support::RunRequest request;
+  request.keys = "snap:menu";
+  request.env = {{"PARVO_SHOTS", scratch + "/file/shots"}};
+  const RunResult refused = testing_support::RunProgram(request);
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_TRUE(refused.dumps.empty());
+  EXPECT_EQ(refused.standardError, "parvolin: " + scratch +
+                                       "/file/shots: cannot make the folder for the pictures "
+                                       "(PARVO_SHOTS)\n");
+
+  request.env = {{"PARVO_SHOTS", scratch + "/new/shots"}};
+  const RunResult run = testing_support::RunProgram(request);
+  EXPECT_EQ(run.exitStatus, 124) << run.standardError;
+  EXPECT_TRUE(std::filesystem::exists(scratch + "/new/shots/menu.png"));
+}
+
 // The longest name a picture can have: 247 characters, as it is written as
 // NAME.png.new first.
 TEST_F(ScreenPictures, ASnapNameOfTheLongestFileNameIsAPicture) {

@@ -253,18 +253,17 @@ TEST_P(HandedLock, IsAdoptedOnlyWhenItIsTheLockFile) {
   ASSERT_EQ(flock(parent, LOCK_EX | LOCK_NB), 0);
   testing_support::WriteFile(state + "/other", "");
   const int other = open((state + "/other").c_str(), O_RDWR | O_CLOEXEC);
-  setenv("PARVO_LOCK_FD", std::to_string(GetParam().theLockFile ? parent : other).c_str(), 1);
+  const std::string handed = std::to_string(GetParam().theLockFile ? parent : other);
   std::string problem;
   {
     host::StateLock lock;
-    EXPECT_EQ(lock.Acquire(state, &problem), GetParam().adopted) << problem;
+    EXPECT_EQ(lock.Acquire(state, handed, &problem), GetParam().adopted) << problem;
     EXPECT_EQ(lock.Inherited(), GetParam().adopted);
     if (!GetParam().adopted) {
       EXPECT_NE(problem.find("this virtual PC is in use by another program"), std::string::npos)
           << problem;
     }
   }
-  unsetenv("PARVO_LOCK_FD");
   // The adopted descriptor is the parent's: the child's end leaves it open.
   EXPECT_EQ(fcntl(parent, F_GETFD), FD_CLOEXEC);
   close(other);

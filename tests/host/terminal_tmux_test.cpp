@@ -27,6 +27,7 @@
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_screen.h"
 #include "tests/support/program_run.h"
+#include "tests/support/short_folders.h"
 
 namespace host {
 namespace {
@@ -164,7 +165,7 @@ class TmuxPane {
   // Runs a command line; "@FOLDER@" in it stands for the pane's folder.
   TmuxPane(int width, int height, const CommandLine& commandLine)
       : folder_(testing_support::MakeTempDir("terminal")),
-        socket_(folder_ + "/tmux.socket"),
+        socket_(testing_support::MakeShortFolder("tmux") + "/socket"),
         width_(width) {
     std::string command = commandLine.text;
     for (size_t at; (at = command.find("@FOLDER@")) != std::string::npos;) {
@@ -725,6 +726,21 @@ TEST_F(TerminalInTmux, F12WritesAPictureOfTheScreen) {
     ASSERT_TRUE(ReadPng(pane.Folder() + "/shots/" + name, &got, &problem)) << problem;
     EXPECT_TRUE(got.pixels == want.pixels) << name;
   }
+}
+
+// A terminal run that takes no picture leaves no folder for pictures.
+TEST_F(TerminalInTmux, WithoutF12NoFolderForPicturesIsMade) {
+  const std::string program = testing_support::BinDir() + "/parvolin";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not built";
+  TmuxPane pane(100, 30,
+                CommandLine{"PARVO_STATE='@FOLDER@/state' '" + program +
+                            "' --shots='@FOLDER@/shots' X"});
+  ASSERT_TRUE(Eventually([&] {
+    return pane.Row(kTop + 6).find(U"  Main Menu ") == static_cast<size_t>(kLeft + 32);
+  })) << "the main menu is not shown";
+  pane.Keys("C-]");
+  ASSERT_TRUE(pane.Ended());
+  EXPECT_FALSE(std::filesystem::exists(pane.Folder() + "/shots"));
 }
 
 // The usage text draws nothing: the terminal is never taken over.

@@ -15,6 +15,7 @@ import argparse
 import glob
 import json
 import os
+import pty
 import re
 import shutil
 import signal
@@ -61,12 +62,21 @@ LOSS_LAB = {"seconds": 3, "hosts": [
      "stations": [station("initiator", "01:02", "02:02")]}]}
 
 
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def short_folder():
+    """Where the scratch folders go: the lab's sockets (its switches') lie
+    in them, and a socket's path holds 107 bytes whatever TMPDIR is."""
+    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
+
+
 class Lab:
-    """One run of scripts/lab in a scratch folder of its own (its TMPDIR
-    too, so the lab's own folder is found, and found gone)."""
+    """One run of scripts/lab in a short scratch folder of its own (its
+    TMPDIR too, so the lab's own folder is found, and found gone)."""
 
     def __init__(self, description, *options):
-        self.scratch = tempfile.mkdtemp(prefix="lab-test-")
+        self.scratch = tempfile.mkdtemp(prefix="lab-test-", dir=short_folder())
         self.tmp = os.path.join(self.scratch, "tmp")
         os.makedirs(self.tmp)
         self.file = os.path.join(self.scratch, "lab.json")
@@ -79,12 +89,39 @@ class Lab:
 
     def without_root(self):
         """Runs as nobody where the tests run as root, in folders nobody
-        may write."""
-        if os.geteuid() == 0:
-            for folder in (self.scratch, self.tmp):
-                os.chmod(folder, 0o777)
-            os.chmod(self.file, 0o644)
-            self.argv = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + self.argv
+        may write. The checkout may be one only its owner may enter (a clone
+        under /root, or in a `mktemp -d` folder): the runner, its package,
+        its schema and the program run from copies in the scratch folder.
+        Where nobody cannot reach even that, the test is skipped."""
+        if os.geteuid() != 0:
+            return self
+        copy = os.path.join(self.scratch, "nobody")
+        shutil.copytree(source("scripts", "parvolab"), os.path.join(copy, "scripts", "parvolab"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        shutil.copy2(source("scripts", "lab"), os.path.join(copy, "scripts", "lab"))
+        os.makedirs(os.path.join(copy, "docs"))
+        shutil.copy2(source("docs", "lab.schema.json"), os.path.join(copy, "docs"))
+        os.makedirs(os.path.join(copy, "bin"))
+        shutil.copy2(os.path.join(self.argv[self.argv.index("--bin") + 1], "parvolin"),
+                     os.path.join(copy, "bin"))
+        for top, folders, files in os.walk(copy):
+            os.chmod(top, 0o755)
+            for name in files:
+                path = os.path.join(top, name)
+                os.chmod(path, 0o755 if os.access(path, os.X_OK) else 0o644)
+        for folder in (self.scratch, self.tmp):
+            os.chmod(folder, 0o777)
+        os.chmod(self.file, 0o644)
+        runner = os.path.join(copy, "scripts", "lab")
+        binary = os.path.join(copy, "bin", "parvolin")
+        probe = subprocess.run(NOBODY + ["sh", "-c", 'test -r "$1" && test -x "$2"', "probe",
+                                         runner, binary], capture_output=True)
+        if probe.returncode != 0:
+            raise unittest.SkipTest("user nobody cannot reach %s (a folder above it is closed "
+                                    "to others)" % copy)
+        self.argv[0] = runner
+        self.argv[self.argv.index("--bin") + 1] = os.path.join(copy, "bin")
+        self.argv = NOBODY + self.argv
         return self
 
     def run(self, timeout=120):
@@ -167,6 +204,7 @@ def check_loss_lab(case, lab):
     case.assertFalse(lossy["clean"])
     case.assertEqual(done.returncode, 1)
     case.assertEqual(done.stdout.strip().split("\n")[-1], "2 pairs: 1 clean, 1 with errors")
+    case.assertNotIn("pairs done", done.stderr)  # no terminal, no progress
 
 
 class LossOnOneLink(NeedsNamespaces):
@@ -212,6 +250,40 @@ class WithoutNamespaces(LabCase):
                 self.assertIn(pace, done.stdout.split("\n")[1])
                 self.assertIn(problem, done.stdout)
                 self.assertEqual(done.stdout.strip().split("\n")[-1], "1 pairs: 0 clean, 1 with errors")
+
+    def test_the_progress_shows_on_a_terminal_and_nowhere_else(self):
+        description = {"seconds": 3, "hosts": [
+            {"name": "server", "stations": [station("responder", "02:01")]},
+            LOSS_LAB["hosts"][1]]}
+        lab = self.lab(description, "--no-namespaces")
+        master, slave = pty.openpty()
+        process = subprocess.Popen(lab.argv, stdout=subprocess.PIPE, stderr=slave, env=lab.env,
+                                   text=True)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                data = os.read(master, 4096)
+            except OSError:  # the runner's end closed the terminal's other side
+                break
+            if not data:
+                break
+            shown += data
+        os.close(master)
+        out, _ = process.communicate(timeout=60)
+        terminal = shown.decode(errors="replace")
+        print("\n$ " + " ".join(lab.argv) + "\n" + out + terminal.replace("\r", "\n"))
+        pair, = lab.results()
+        self.assert_kept_pace(pair)
+        self.assertEqual(process.returncode, 0)
+        # Seconds that go on, of the planned ones, and the pairs done so far.
+        seconds = [int(n) for n in re.findall(r"\rlab: ([0-9]+) s of [0-9]+, 0 of 1 pairs done",
+                                               terminal)]
+        self.assertGreater(len(set(seconds)), 2, repr(terminal))
+        self.assertEqual(seconds, sorted(seconds))
+        # The line is taken away before the table, which is on standard output.
+        self.assertTrue(terminal.endswith("\r"), repr(terminal[-40:]))
+        self.assertNotIn("pairs done", out)
 
     def test_without_root_it_says_so_in_one_line(self):
         done = self.lab(LOSS_LAB).without_root().run(timeout=30)

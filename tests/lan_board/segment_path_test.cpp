@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/short_folders.h"
 #include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/network/vde_wire.h"
 
@@ -252,8 +253,9 @@ bool Hears(Wire& from, Wire& to, uint8_t fill) {
 // Two stations of "ptp://wire" meet when they have one runtime folder, and
 // not when each has its own (two users, or two sessions given their own).
 TEST(SegmentPath, StationsOfOneRuntimeFolderMeetThereAndNoOthers) {
-  const std::string mine = FreshFolder("mine");
-  const std::string theirs = FreshFolder("theirs");
+  // The runtime folders hold the wire's socket.
+  const std::string mine = testing_support::MakeShortFolder("mine");
+  const std::string theirs = testing_support::MakeShortFolder("theirs");
   Environment environment;
   // Each wire takes the folder when it is first used.
   const auto station = [&](const std::string& runtime) {

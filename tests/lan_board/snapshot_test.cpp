@@ -107,7 +107,9 @@ TEST(Snapshot, FrameStillArrivingHoldsTheReceiverAfterTheHandOver) {
   StartStation(parent, kStationB, 0x00);
   StartStation(sender, kStationA, 0x00);
   Transmit(sender, MakeFrame(kStationB, kStationA, 1514));
-  while (Curr(parent) == 0x47) parent.Wait(10 * vpc::kMicrosecond);
+  ASSERT_TRUE(RunUntil(parent, [&] { return Curr(parent) != 0x47; },
+                       10 * lan_board::Nic::CableTime(1518)))
+      << "the sender's frame never reached the parent's board";
   vpc::Snapshot snapshot;
   parent.board().SaveTo(snapshot);
 

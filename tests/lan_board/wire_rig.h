@@ -1,18 +1,20 @@
 // Two stations whose cables go to one segment: one in memory
 // (testing_support::MemorySegment), or, for the tests of the socket
-// itself, a point-to-point libvdeplug socket in a fresh folder of the
-// test's own, so nothing leaves the machine.
+// itself, a point-to-point libvdeplug socket in a fresh short folder of the
+// test's own, so nothing leaves the machine, whatever the length of TMPDIR.
 #pragma once
 #include <stdlib.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/lan_board/register_sequences.h"
+#include "tests/support/short_folders.h"
 #include "virtual_pc/lan_board/nic.h"
 
 namespace board_test {
@@ -22,11 +24,7 @@ constexpr std::array<uint8_t, 6> kStationB = {0x02, 0x00, 0x4C, 0x50, 0x00, 0xB2
 constexpr std::array<uint8_t, 6> kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 inline std::string FreshSegment() {
-  std::string pattern = ::testing::TempDir() + "/segmentXXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back('\0');
-  const char* dir = mkdtemp(path.data());
-  return std::string("ptp://") + (dir ? dir : "/nonexistent") + "/wire";
+  return "ptp://" + testing_support::MakeShortFolder("segment") + "/wire";
 }
 
 inline std::string StationEntry(const std::string& segment, const std::string& nodeId,
@@ -98,6 +96,17 @@ inline uint8_t Transmit(BoardRig& rig, const std::vector<uint8_t>& frame) {
   StartTransmit(rig, frame);
   while (rig.In8(port::kCommand) & 0x04) rig.Wait(10 * vpc::kMicrosecond);
   return rig.In8(port::read::kTsr);
+}
+
+// Runs the station's clock until `done` holds, for at most `limit` of
+// virtual time: a frame that never comes (its wire could not be opened)
+// fails the test instead of keeping the clock, and a core, running for ever.
+inline bool RunUntil(BoardRig& rig, const std::function<bool()>& done, vpc::Nanoseconds limit) {
+  for (vpc::Nanoseconds waited = 0; !done(); waited += 10 * vpc::kMicrosecond) {
+    if (waited >= limit) return false;
+    rig.Wait(10 * vpc::kMicrosecond);
+  }
+  return true;
 }
 
 // Lets the receiving station's clock run long enough to take the next frame

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     try {
-      setenv("PARVO_MACHINE", argv[i], 1);
-      host::CreateMachine(host::SelectMachine("PARVOLIN", state), state);
+      host::CreateMachine(host::SelectMachine("PARVOLIN", argv[i], state), state);
       std::cout << "ok\n";
     } catch (const std::exception& e) {
       std::string message = e.what();

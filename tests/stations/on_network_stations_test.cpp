@@ -19,6 +19,7 @@
 
 #include "tests/diag/diag_run.h"
 #include "tests/support/shell.h"
+#include "tests/support/short_folders.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ class StationRuns : public ::testing::Test {
   std::vector<RunResult> runs_;
 };
 
-std::string PointToPoint() { return "ptp://" + MakeTempDir("wire") + "/wire"; }
+std::string PointToPoint() { return "ptp://" + testing_support::MakeShortFolder("wire") + "/wire"; }
 
 constexpr const char* kInitiatorId = "02:00:4C:50:01:01";
 constexpr const char* kResponderId = "02:00:4C:50:02:01";
@@ -353,7 +354,7 @@ TEST_F(TwoStations, TheInitiatorsCaptureHoldsTheExchangeInOrder) {
 // after it.
 class Switch {
  public:
-  Switch() : folder_(MakeTempDir("switch")) {
+  Switch() : folder_(testing_support::MakeShortFolder("switch")) {
     const std::string pidFile = folder_ + "/pid";
     const std::string command =
         "vde_switch -s " + folder_ + "/sock -d -p " + pidFile + " >/dev/null 2>&1";
@@ -436,7 +437,8 @@ class TerminalStations : public ::testing::Test {
     if (!folder_.empty()) Tmux("kill-server");
   }
   std::string Tmux(const std::string& arguments) {
-    return testing_support::Shell("TERM=xterm-256color tmux -S '" + folder_ + "/sock' -f /dev/null " +
+    if (socket_.empty()) socket_ = testing_support::MakeShortFolder("tmux") + "/sock";
+    return testing_support::Shell("TERM=xterm-256color tmux -S '" + socket_ + "' -f /dev/null " +
                                   arguments + " 2>/dev/null");
   }
   void Start(const std::string& name, const std::string& nodeId, const std::string& segment) {
@@ -459,6 +461,7 @@ class TerminalStations : public ::testing::Test {
 
   static constexpr const char* kRunEnded = "run-ended";
   std::string folder_;
+  std::string socket_;  // the tmux server's, in a short folder
 };
 
 TEST_F(TerminalStations, AnInitiatorAndAResponderTestEachOther) {

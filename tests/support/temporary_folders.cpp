@@ -1,5 +1,7 @@
 #include "tests/support/temporary_folders.h"
 
+#include "tests/support/short_folders.h"
+
 #include <stdlib.h>
 
 #include <cstdio>
@@ -28,9 +30,11 @@ void TemporaryFolders::Enter(const std::string& name) {
   fs::create_directories(folder, e);
   folders_.push_back(folder);
   setenv("TMPDIR", folder.c_str(), 1);
+  EnterShortFolderLevel();
 }
 
 void TemporaryFolders::Leave(bool failed, const std::string& what) {
+  LeaveShortFolderLevel(failed && !what.empty());
   if (failed && !what.empty()) {
     std::printf("[   KEPT   ] %s left its temporary files in %s\n", what.c_str(), folders_.back().c_str());
     std::fflush(stdout);

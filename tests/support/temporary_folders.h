@@ -5,8 +5,9 @@
 //
 // The folders nest: one for the test program, in it one per test suite
 // (what SetUpTestSuite makes, shared by the suite's tests), in that one
-// per test. They are numbered, not named after the tests: a socket made in
-// one (a wire's) must keep to the 107 bytes of a socket's path.
+// per test. They are numbered, not named after the tests, to keep paths
+// short; sockets go in short folders of their own all the same
+// (tests/support/short_folders.h), as TMPDIR itself may be long.
 #pragma once
 #include <gtest/gtest.h>
 
