@@ -1,7 +1,8 @@
 // The virtual PC's own costs: a port access through the I/O bus (empty, a
 // described device, the 8259 with its interrupt check; 8, 16 and 32 bits at
 // a system port, a board register and the board's data port), the BIOS tick
-// read a waiting program repeats, and formatting a screen dump.
+// read a waiting program repeats, formatting a screen dump, and reading a
+// description of 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "host/screen/screen_dump.h"
 #include "virtual_pc/lan_board/identity.h"
 #include "virtual_pc/machine/machine.h"
+#include "virtual_pc/machine/machine_description.h"
 
 namespace {
 
@@ -165,5 +167,24 @@ void BM_ScreenDump(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_ScreenDump);
+
+// Reading a description of 1 MiB: a third of a million empty objects in a
+// list (under a key the description has none of, so that the whole file is
+// read before the refusal), as an outside file may hold. Linear in the
+// file's length.
+void BM_DescriptionOfAMegabyte(benchmark::State& state) {
+  std::string json = "{\"x\": [{}";
+  while (json.size() + 5 < (1u << 20)) json += ",{}";
+  json += "]}";
+  for (auto _ : state) {
+    try {
+      vpc::ParseMachineDescription(json, "bench.json", "/");
+    } catch (const vpc::DescriptionError& e) {
+      benchmark::DoNotOptimize(e.what());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_DescriptionOfAMegabyte)->Unit(benchmark::kMillisecond);
 
 }  // namespace

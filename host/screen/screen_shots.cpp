@@ -1,5 +1,8 @@
 #include "host/screen/screen_shots.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 
@@ -30,6 +33,10 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
   }
   folder_ = folder;
   made_ = false;
+  // Held from now on when it is there already: a picture goes into this
+  // folder even when its name is swapped for a link meanwhile.
+  std::string ignored;
+  if (std::filesystem::is_directory(folder, error)) made_ = held_.Open(folder, true, &ignored);
   return true;
 }
 
@@ -41,6 +48,7 @@ bool ScreenShots::MakeFolder(std::string* problem) const {
     *problem = CannotMake(folder_);
     return false;
   }
+  if (!held_.Open(folder_, true, problem)) return false;
   made_ = true;
   return true;
 }
@@ -57,17 +65,19 @@ std::string ScreenShots::PathOf(const std::string& name) const {
 }
 
 std::string ScreenShots::FreeName(const std::string& prefix) const {
-  std::error_code error;
   for (int n = 1;; ++n) {
     const std::string name = prefix + "-" + std::to_string(n);
-    if (!std::filesystem::exists(PathOf(name), error)) return name;
+    struct stat there {};
+    if (fstatat(held_.Descriptor(), (name + ".png").c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+      return name;
+    }
   }
 }
 
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
   return MakeFolder(problem) &&
-         WritePng(PathOf(name), DrawScreen(cells, monochrome, BuiltInFont()), problem);
+         WritePng(held_, name + ".png", DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "virtual_pc/files/fresh_file.h"
+
 namespace host {
 
 class ScreenShots {
@@ -11,7 +13,8 @@ class ScreenShots {
   // Takes the folder, made (with its parents) when the first picture is
   // written: a run that takes none leaves nothing behind. False with a
   // one-line *problem when it can never be made (a file stands where it or
-  // one of its parents would be).
+  // one of its parents would be). The folder is held by its descriptor from
+  // the moment it is there.
   bool Open(const std::string& folder, std::string* problem);
   // Whether a snap's name can be a picture's file name in the folder: not
   // empty, no "/", not "." or "..".
@@ -20,8 +23,9 @@ class ScreenShots {
   std::string PathOf(const std::string& name) const;
   // NAME-1, NAME-2 ...: the first whose picture is not in the folder yet.
   std::string FreeName(const std::string& prefix) const;
-  // Writes NAME.png (the folder made first, if need be); false with
-  // *problem when it could not be written.
+  // Writes NAME.png (the folder made first, if need be), made afresh and
+  // renamed into place (never through a link, FIFO or device under
+  // NAME.png.new); false with *problem when it could not be written.
   bool Write(const std::string& name, const uint8_t* cells, bool monochrome,
              std::string* problem) const;
 
@@ -30,6 +34,7 @@ class ScreenShots {
 
   std::string folder_;
   mutable bool made_ = false;
+  mutable vpc::HeldFolder held_;
 };
 
 }  // namespace host

@@ -1,5 +1,10 @@
 #include "host/session/machine_selection.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +14,8 @@
 #include "host/session/install_layout.h"
 #include "host/session/small_file.h"
 
+#include "virtual_pc/files/fresh_file.h"
+#include "virtual_pc/files/own_files.h"
 #include "virtual_pc/machine/default_machine.h"
 
 namespace host {
@@ -16,23 +23,77 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Copies the folder `source` (its plain files and folders; links are not
+// followed) into the folder open as `into`, making each file afresh.
+void CopyFolderInto(const fs::path& source, int into, const std::string& shown, int depth) {
+  if (depth > 8) return;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+    const std::string name = entry.path().filename().string();
+    const fs::file_status status = entry.symlink_status(error);
+    if (fs::is_directory(status)) {
+      if (mkdirat(into, name.c_str(), 0755) != 0) {
+        throw vpc::DescriptionError("driver disk: " + shown + "/" + name + ": " + std::strerror(errno));
+      }
+      const int folder = openat(into, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (folder < 0) {
+        throw vpc::DescriptionError("driver disk: " + shown + "/" + name + ": " + std::strerror(errno));
+      }
+      try {
+        CopyFolderInto(entry.path(), folder, shown + "/" + name, depth + 1);
+      } catch (...) {
+        close(folder);
+        throw;
+      }
+      close(folder);
+    } else if (fs::is_regular_file(status)) {
+      std::string text;
+      std::string problem;
+      if (!ReadSmallFile(entry.path().string(), "file of the driver disk", 8 << 20, &text,
+                         &problem)) {
+        throw vpc::DescriptionError("driver disk: " + problem);
+      }
+      try {
+        vpc::WriteNewFileAt(into, name, shown + "/" + name, text, false);
+      } catch (const std::runtime_error& e) {
+        throw vpc::DescriptionError(std::string("driver disk: ") + e.what());
+      }
+    }
+  }
+  if (error) throw vpc::DescriptionError("driver disk: " + source.string() + ": " + error.message());
+}
+
 // The installed (or source tree's) driver disk, copied afresh into the state
-// directory at each start, so that nothing a run does changes the original.
-std::string FreshDriverDisk(const std::string& stateDirectory) {
+// directory at each start, so that nothing a run does changes the original;
+// made through the state directory's descriptor, never through a link.
+std::string FreshDriverDisk(const std::string& stateDirectory, int stateFolderFd) {
   const fs::path source = fs::path(SharedDataFolder()) / "driver_disk";
   std::error_code error;
   if (!fs::is_directory(source, error)) {
     throw vpc::DescriptionError("driver disk: \"" + source.string() + "\" is not a folder");
   }
-  const fs::path copy = fs::path(stateDirectory) / "drive_a";
-  fs::remove_all(copy, error);
-  fs::create_directories(copy, error);
-  if (!error) {
-    fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             error);
+  const std::string copy = stateDirectory + "/drive_a";
+  vpc::HeldFolder opened;
+  int state = stateFolderFd;
+  if (state < 0) {
+    std::string problem;
+    if (!opened.Open(stateDirectory, false, &problem)) throw vpc::DescriptionError(problem);
+    state = opened.Descriptor();
   }
-  if (error) throw vpc::DescriptionError("driver disk: " + error.message());
-  return copy.string();
+  vpc::RemoveTreeAt(state, "drive_a");
+  if (mkdirat(state, "drive_a", 0755) != 0) {
+    throw vpc::DescriptionError("driver disk: " + copy + ": " + std::strerror(errno));
+  }
+  const int folder = openat(state, "drive_a", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) throw vpc::DescriptionError("driver disk: " + copy + ": " + std::strerror(errno));
+  try {
+    CopyFolderInto(source, folder, copy, 0);
+  } catch (...) {
+    close(folder);
+    throw;
+  }
+  close(folder);
+  return copy;
 }
 
 // PARVO_MACHINE names a file; a bare name that is no file here is one of
@@ -51,7 +112,7 @@ std::string DescriptionPath(const std::string& value) {
 }  // namespace
 
 MachineSource SelectMachine(const char* programName, const std::string& chosen,
-                            const std::string& stateDirectory) {
+                            const std::string& stateDirectory, int stateFolderFd) {
   if (!chosen.empty()) {
     const std::string resolved = DescriptionPath(chosen);
     const char* path = resolved.c_str();
@@ -68,8 +129,8 @@ MachineSource SelectMachine(const char* programName, const std::string& chosen,
     // driver disk in drive A, A: current.
     nlohmann::ordered_json description =
         nlohmann::ordered_json::parse(vpc::DefaultMachineDescription());
-    description["drives"] = {{"A", FreshDriverDisk(stateDirectory)},
-                             {"C", vpc::PrepareHardDisk(stateDirectory)}};
+    description["drives"] = {{"A", FreshDriverDisk(stateDirectory, stateFolderFd)},
+                             {"C", vpc::PrepareHardDisk(stateDirectory, stateFolderFd)}};
     description["cwd"] = "A:\\";
     return {description.dump(), kBuiltInMachineName, stateDirectory};
   }
@@ -77,8 +138,10 @@ MachineSource SelectMachine(const char* programName, const std::string& chosen,
 }
 
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
-                                            const std::string& stateDirectory) {
-  return vpc::Machine::Create(source.json, source.name, source.baseDirectory, stateDirectory);
+                                            const std::string& stateDirectory,
+                                            int stateFolderFd) {
+  return vpc::Machine::Create(source.json, source.name, source.baseDirectory, stateDirectory,
+                              stateFolderFd);
 }
 
 }  // namespace host

@@ -22,10 +22,15 @@ struct MachineSource {
 // The description the run chose (`chosen`, PARVO_MACHINE: a file or an
 // example's name), or when that is empty the built-in machine of the
 // program. Throws vpc::DescriptionError with a one-line message.
+// `stateFolderFd`: the state directory as the program opened it (-1: by its
+// path).
 MachineSource SelectMachine(const char* programName, const std::string& chosen,
-                            const std::string& stateDirectory);
+                            const std::string& stateDirectory, int stateFolderFd = -1);
 
+// `stateFolderFd`: the state directory as the program opened it (-1: opened
+// by the machine).
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
-                                            const std::string& stateDirectory);
+                                            const std::string& stateDirectory,
+                                            int stateFolderFd = -1);
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "virtual_pc/files/fresh_file.h"
+
 namespace host {
 
 // The state directory the run chose (PARVO_STATE, RunSettings::state) when
@@ -10,7 +12,13 @@ namespace host {
 // as an absolute path (a relative one counts from the current directory).
 std::string ChooseStateDirectory(const std::string& chosen);
 
-// Creates the directory (and its parents). False with *problem on failure.
+// Creates the directory (and its parents) and opens it once into *folder
+// (never through a link). False with a one-line *problem when it cannot be
+// made, or when it is not fit to hold the state: another's, open to others,
+// in a folder others could swap it in (open to them without the sticky
+// bit, or another user's), or already holding files that are not a state
+// directory's (an empty folder, or one a run made, is taken).
+bool MakeStateDirectory(const std::string& path, vpc::HeldFolder* folder, std::string* problem);
 bool MakeStateDirectory(const std::string& path, std::string* problem);
 
 // Holds the state directory for one running program at a time. A child
@@ -26,6 +34,7 @@ class StateLock {
   // Takes the lock, or adopts the one the parent handed over (`handedFd`,
   // PARVO_LOCK_FD: the number of its descriptor, or ""). False with a
   // one-line *problem when another program holds it.
+  bool Acquire(const vpc::HeldFolder& folder, const std::string& handedFd, std::string* problem);
   bool Acquire(const std::string& directory, const std::string& handedFd, std::string* problem);
   // The lock's descriptor (closed on exec; the one child that shares the
   // lock is given a copy explicitly).

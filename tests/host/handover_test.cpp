@@ -1,5 +1,8 @@
 // The hand-over file is read back by a child program: whatever it holds,
 // reading it ends in a hand-over or in nothing, never in a crash.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "host/session/handover.h"
@@ -51,6 +54,36 @@ TEST(Handover, WhatIsSavedLoadsBack) {
   EXPECT_EQ(back->startedBy, "parvoset");
   EXPECT_EQ(back->snapshot, h.snapshot);
   EXPECT_EQ(back->status, 3);
+}
+
+// The program name a child takes from the hand-over (its messages carry
+// the name of the program the user started) came through a file: it is
+// shown as other outside text is, escaped and cut, so a line feed or an
+// escape sequence in it never reaches the terminal.
+TEST(Handover, TheNameItCarriesIsShownEscaped) {
+  const std::string state = testing_support::MakeTempDir("handover") + "/state";
+  // A first run makes the state directory whole.
+  testing_support::RunRequest first;
+  first.stateDir = state;
+  first.args = {"/?"};
+  ASSERT_EQ(testing_support::RunProgram(first).exitStatus, 0);
+  host::Handover h;
+  h.startedBy = "evil\n\x1B[2J" + std::string(100, 'x');
+  h.source = {"", host::kBuiltInMachineName, state};
+  host::SaveHandover(state, h);
+  // The lock as the parent would hand it down: open across the exec.
+  const int lock = open((state + "/lock").c_str(), O_RDWR);
+  ASSERT_GE(lock, 0);
+  testing_support::RunRequest child;
+  child.stateDir = state;
+  child.args = {"--", "X"};
+  child.keys = "";
+  child.env = {{"PARVO_HANDOVER", "1"}, {"PARVO_LOCK_FD", std::to_string(lock)}};
+  const auto result = testing_support::RunProgram(child);
+  close(lock);
+  EXPECT_EQ(result.standardError.rfind("evil\\x0A\\x1B[2J" + std::string(31, 'x') + "...: ", 0), 0u)
+      << result.standardError;
+  EXPECT_EQ(result.standardError.find('\x1B'), std::string::npos);
 }
 
 }  // namespace

@@ -407,4 +407,26 @@ TEST(StateDirectoryKillTest, TheNextRunFindsAWholeHardDiskAndAFreeLock) {
   fs::remove_all(folder, e);
 }
 
+// Parvoset's Parvolin child killed outright (here at its second save, a
+// point Parvoset itself passes only once before it, at the hand-over): the
+// child says nothing and hands nothing back, so Parvoset says what ended
+// it, and goes on from where it stood.
+TEST(ParvosetChildKillTest, ParvosetSaysTheSignalThatEndedItsChild) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const std::string folder = Folder("childkill");
+  const std::string scratch = folder + "/scratch";
+  fs::create_directories(scratch);
+  const RunRequest parvoset{"parvoset", {}, std::string("Enter ") + kSetUpKeys + " Esc Enter", {}};
+  Started run(parvoset, folder + "/state", scratch, "store.opened:2");
+  run.Wait();
+  const std::string errors = run.Errors();
+  EXPECT_NE(errors.find("parvoset: parvolin was ended by signal 9 (Killed); the virtual PC goes "
+                        "on as it was before parvolin started\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_TRUE(LockIsFree(folder + "/state"));
+  std::error_code e;
+  fs::remove_all(folder, e);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "virtual_pc/files/own_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace vpc {
 
@@ -25,9 +27,9 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-std::string OwnFolderProblem(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+namespace {
+
+std::string StatusProblem(const std::string& path, const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return path + ": is not a folder";
   if (status.st_uid != geteuid()) {
     return path + ": belongs to another user (uid " + std::to_string(status.st_uid) +
@@ -40,19 +42,65 @@ std::string OwnFolderProblem(const std::string& path) {
   return "";
 }
 
+}  // namespace
+
+std::string OwnFolderProblem(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  return StatusProblem(path, status);
+}
+
+std::string OwnFolderProblem(const std::string& path, int folderFd) {
+  struct stat status {};
+  if (fstat(folderFd, &status) != 0) return path + ": " + std::strerror(errno);
+  return StatusProblem(path, status);
+}
+
 void WriteNewFile(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error(path + ": cannot be made: " + std::strerror(errno));
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  WriteNewFileAt(AT_FDCWD, path, path, bytes);
+}
+
+void WriteNewFileAt(int folderFd, const std::string& name, const std::string& shown,
+                    const std::string& bytes, bool forceToDisk) {
+  const int fd = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0644);
+  if (fd < 0) throw std::runtime_error(shown + ": cannot be made: " + std::strerror(errno));
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && (!forceToDisk || fsync(fd) == 0);
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
   if (!ok) {
-    unlink(path.c_str());
-    throw std::runtime_error(path + ": cannot be written: " + std::strerror(error));
+    unlinkat(folderFd, name.c_str(), 0);
+    throw std::runtime_error(shown + ": cannot be written: " + std::strerror(error));
   }
 }
+
+namespace {
+
+void RemoveTreeAt(int folderFd, const std::string& name, int depth) {
+  if (unlinkat(folderFd, name.c_str(), 0) == 0 || errno == ENOENT) return;
+  if (depth > 16) return;
+  const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string entryName = entry->d_name;
+    if (entryName != "." && entryName != "..") names.push_back(entryName);
+  }
+  for (const std::string& entryName : names) RemoveTreeAt(dirfd(listing), entryName, depth + 1);
+  closedir(listing);
+  unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+void RemoveTreeAt(int folderFd, const std::string& name) { RemoveTreeAt(folderFd, name, 0); }
 
 }  // namespace vpc

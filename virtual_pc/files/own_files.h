@@ -13,11 +13,23 @@ bool WriteAll(int fd, const void* data, size_t size);
 // "" when `path` is a folder of this user's that nobody else can write to;
 // else a one-line problem naming it.
 std::string OwnFolderProblem(const std::string& path);
+// The same for the folder open as `folderFd` (`path` names it).
+std::string OwnFolderProblem(const std::string& path, int folderFd);
 
 // Makes a file that must not exist yet (never through a link), writes all
 // of `bytes`, forces it to the disk and closes it, checking each step.
 // Throws std::runtime_error naming the file; a file left half-made is
 // removed.
 void WriteNewFile(const std::string& path, const std::string& bytes);
+// The same for `name` in the folder open as `folderFd`; `shown` names it in
+// messages. `forceToDisk` false: not forced to the disk (a copy made afresh
+// at every start, which a kill may leave partial).
+void WriteNewFileAt(int folderFd, const std::string& name, const std::string& shown,
+                    const std::string& bytes, bool forceToDisk = true);
+
+// Removes `name` in the folder open as `folderFd`, a folder with all it
+// holds, never following a link (a link is removed itself). What cannot be
+// removed is left; nesting deeper than a few levels is not walked.
+void RemoveTreeAt(int folderFd, const std::string& name);
 
 }  // namespace vpc

@@ -81,6 +81,9 @@ class Board : public vpc::IoDevice, public LanBoard {
   void HostWatchesWire() override { nic_.HostWatchesWire(); }
   vpc::Nanoseconds NextFrameOut() const override { return nic_.NextFrameOut(); }
   void SendFramesDue(vpc::Nanoseconds host) override { nic_.SendFramesDue(host); }
+  std::string CaptureProblem() const override {
+    return capture_ ? capture_->Problem() : std::string();
+  }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();

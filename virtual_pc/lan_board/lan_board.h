@@ -55,6 +55,9 @@ class LanBoard : public vpc::SnapshotPart {
   // (Nic::NextFrameOut, Nic::SendFramesDue).
   virtual vpc::Nanoseconds NextFrameOut() const = 0;
   virtual void SendFramesDue(vpc::Nanoseconds host) = 0;
+  // Empty while the board's capture (if any) holds every frame so far; else
+  // one line saying what it lost.
+  virtual std::string CaptureProblem() const = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

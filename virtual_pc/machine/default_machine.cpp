@@ -1,9 +1,16 @@
 #include "virtual_pc/machine/default_machine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "virtual_pc/files/crash_point.h"
+#include "virtual_pc/files/fresh_file.h"
 #include "virtual_pc/files/own_files.h"
 
 namespace vpc {
@@ -41,40 +48,59 @@ std::string DefaultMachineDescription() {
 })";
 }
 
-std::string PrepareHardDisk(const std::string& stateDirectory) {
-  const fs::path folder = fs::path(stateDirectory) / "drive_c";
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(folder, error))) {
-    // The disk is written through: it must be the user's own.
-    if (const std::string problem = OwnFolderProblem(folder.string()); !problem.empty()) {
-      throw std::runtime_error(problem);
+std::string PrepareHardDisk(const std::string& stateDirectory, int stateFolderFd) {
+  // Everything relative to the state directory's descriptor, never through
+  // a link.
+  HeldFolder opened;
+  int state = stateFolderFd;
+  if (state < 0) {
+    std::string problem;
+    if (!opened.Open(stateDirectory, false, &problem)) throw std::runtime_error(problem);
+    state = opened.Descriptor();
+  }
+  const std::string folder = stateDirectory + "/drive_c";
+  struct stat there {};
+  if (fstatat(state, "drive_c", &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // The disk is written through: it must be the user's own, and a folder
+    // of the state directory's, not a link to one elsewhere.
+    const int disk = openat(state, "drive_c", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (disk < 0) {
+      throw std::runtime_error(folder + (S_ISLNK(there.st_mode) ? ": is a symbolic link, not a folder"
+                                                                : ": is not a folder"));
     }
-    return folder.string();
+    const std::string problem = OwnFolderProblem(folder, disk);
+    close(disk);
+    if (!problem.empty()) throw std::runtime_error(problem);
+    return folder;
   }
   // Filled under another name first, so that a run killed meanwhile does not
   // leave a disk without its start-up files; a disk that could not be
   // filled whole (a full disk) is not kept.
-  const fs::path fresh = fs::path(stateDirectory) / "drive_c.new";
-  fs::remove_all(fresh, error);
-  if (!fs::create_directory(fresh, error) || error) {
-    throw std::runtime_error(fresh.string() + ": " + error.message());
+  const std::string fresh = stateDirectory + "/drive_c.new";
+  RemoveTreeAt(state, "drive_c.new");
+  if (mkdirat(state, "drive_c.new", 0755) != 0) {
+    throw std::runtime_error(fresh + ": " + std::strerror(errno));
   }
+  const int freshFd = openat(state, "drive_c.new", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (freshFd < 0) throw std::runtime_error(fresh + ": " + std::strerror(errno));
   try {
-    WriteNewFile(fresh / "AUTOEXEC.BAT", kAutoexec);
-    WriteNewFile(fresh / "CONFIG.SYS", kConfig);
-    WriteNewFile(fresh / "COMMAND.COM", kInterpreter);
+    WriteNewFileAt(freshFd, "AUTOEXEC.BAT", fresh + "/AUTOEXEC.BAT", kAutoexec);
+    WriteNewFileAt(freshFd, "CONFIG.SYS", fresh + "/CONFIG.SYS", kConfig);
+    WriteNewFileAt(freshFd, "COMMAND.COM", fresh + "/COMMAND.COM", kInterpreter);
   } catch (const std::runtime_error&) {
-    fs::remove_all(fresh, error);
+    close(freshFd);
+    RemoveTreeAt(state, "drive_c.new");
     throw;
   }
+  close(freshFd);
   CrashPoint("disk.filled");
-  fs::rename(fresh, folder, error);
-  if (error) {
-    const std::string problem = folder.string() + ": " + error.message();
-    fs::remove_all(fresh, error);
+  if (renameat(state, "drive_c.new", state, "drive_c") != 0) {
+    const std::string problem = folder + ": " + std::strerror(errno);
+    RemoveTreeAt(state, "drive_c.new");
     throw std::runtime_error(problem);
   }
-  return folder.string();
+  fsync(state);
+  return folder;
 }
 
 }  // namespace vpc

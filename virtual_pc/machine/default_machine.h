@@ -12,7 +12,10 @@ std::string DefaultMachineDescription();
 
 // The folder of the virtual hard disk in a state directory, created with a
 // small autoexec.bat, config.sys and the interpreter's placeholder the first
-// time. Throws std::runtime_error when it cannot be made.
-std::string PrepareHardDisk(const std::string& stateDirectory);
+// time, everything reached through the state directory's descriptor
+// (`stateFolderFd`, or opened here when -1). Throws std::runtime_error when
+// it cannot be made, or when the one there is a link or not the user's
+// alone.
+std::string PrepareHardDisk(const std::string& stateDirectory, int stateFolderFd = -1);
 
 }  // namespace vpc
