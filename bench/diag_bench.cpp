@@ -17,7 +17,7 @@
 #include "platform/helpers.h"
 #include "setup_diag/adapter/onboard_diagnostics.h"
 #include "setup_diag/diag/onboard_window.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/text_screen.h"
 #include "setup_diag/ui/window.h"
 #include "virtual_pc/machine/machine.h"

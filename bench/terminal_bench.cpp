@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_screen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen_dump.h"
+#include "host/screen/screen_dump.h"
 #include "virtual_pc/lan_board/identity.h"
 #include "virtual_pc/machine/machine.h"
 

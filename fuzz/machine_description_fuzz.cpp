@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "virtual_pc/core/description_error.h"
+#include "virtual_pc/description/description_error.h"
 #include "virtual_pc/machine/machine_description.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/platform.h"
 #include "setup_diag/adapter/adapter_layer_state.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "virtual_pc/lan_board/wire.h"
 #include "virtual_pc/machine/machine.h"
 

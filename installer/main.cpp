@@ -1,4 +1,4 @@
-#include "host/run_program.h"
+#include "host/session/run_program.h"
 #include "installer/shell/program_entry.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "host/run_program.h"
+#include "host/session/run_program.h"
 #include "setup_diag/flow/program_entry.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // The glyphs of GNU Unifont (unifont.hex, Debian package unifont
 // 1:15.0.01-2, sha256 fe93c0df9a69e71d...), under the SIL Open Font
 // License 1.1, for the 256 codes of code page 437.
-#include "host/pc_font.h"
+#include "host/screen/pc_font.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // The 8 x 16 PC font the screen pictures are drawn with: the glyphs of the
-// 256 code page 437 characters, built into the programs (host/pc_font.cpp,
+// 256 code page 437 characters, built into the programs (host/screen/pc_font.cpp,
 // written by scripts/make-font), so that a picture is the same on every
 // machine.
 #pragma once

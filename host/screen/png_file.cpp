@@ -1,4 +1,4 @@
-#include "host/png_file.h"
+#include "host/screen/png_file.h"
 
 #include <png.h>
 

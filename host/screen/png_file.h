@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "host/screen_picture.h"
+#include "host/screen/screen_picture.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
-#include "host/screen_dump.h"
+#include "host/screen/screen_dump.h"
 
 #include <array>
 
-#include "host/cp437.h"
+#include "host/screen/cp437.h"
 
 namespace host {
 namespace {

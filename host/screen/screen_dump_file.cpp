@@ -1,4 +1,4 @@
-#include "host/screen_dump_file.h"
+#include "host/screen/screen_dump_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/screen_dump.h"
-#include "virtual_pc/core/printable_text.h"
+#include "host/screen/screen_dump.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace host {
 

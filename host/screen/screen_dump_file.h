@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/screen_shots.h"
+#include "host/screen/screen_shots.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
-#include "host/screen_picture.h"
+#include "host/screen/screen_picture.h"
 
 #include <array>
 
-#include "host/terminal_colours.h"
+#include "host/terminal/terminal_colours.h"
 
 namespace host {
 namespace {

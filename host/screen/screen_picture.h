@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/pc_font.h"
+#include "host/screen/pc_font.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
-#include "host/screen_shots.h"
+#include "host/screen/screen_shots.h"
 
 #include <climits>
 #include <filesystem>
 
-#include "host/png_file.h"
-#include "host/screen_picture.h"
+#include "host/screen/png_file.h"
+#include "host/screen/screen_picture.h"
 
 namespace host {
 

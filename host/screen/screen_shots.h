@@ -1,5 +1,5 @@
 // PARVO_SHOTS: every screen dump of a headless run also as a picture,
-// DIR/NAME.png, the screen as a VGA shows it (host/screen_picture.h).
+// DIR/NAME.png, the screen as a VGA shows it (host/screen/screen_picture.h).
 #pragma once
 #include <cstdint>
 #include <string>

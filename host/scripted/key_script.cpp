@@ -1,10 +1,10 @@
-#include "host/key_script.h"
+#include "host/scripted/key_script.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/cp437.h"
+#include "host/screen/cp437.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "virtual_pc/core/printable_text.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace host {
 

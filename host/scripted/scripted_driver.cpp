@@ -1,9 +1,9 @@
-#include "host/scripted_driver.h"
+#include "host/scripted/scripted_driver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/interactive_driver.h"
+#include "host/terminal/interactive_driver.h"
 
 namespace host {
 namespace {

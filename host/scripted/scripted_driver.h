@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/screen_dump_file.h"
-#include "host/wire_pace.h"
+#include "host/scripted/key_script.h"
+#include "host/screen/screen_dump_file.h"
+#include "host/time/wire_pace.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/child_process.h"
+#include "host/session/child_process.h"
 
 #include <signal.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/terminal_signals.h"
+#include "host/terminal/terminal_signals.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/command_interpreter.h"
+#include "host/session/command_interpreter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "host/dos_session.h"
+#include "host/session/dos_session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/child_process.h"
-#include "host/small_file.h"
-#include "virtual_pc/core/printable_text.h"
+#include "host/session/child_process.h"
+#include "host/session/small_file.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace host {
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "host/command_interpreter.h"
-#include "host/handover.h"
-#include "host/interactive_driver.h"
-#include "host/key_recorder.h"
-#include "host/key_script.h"
-#include "host/run_program.h"
-#include "host/screen_dump_file.h"
-#include "host/screen_shots.h"
-#include "host/scripted_driver.h"
-#include "host/state_directory.h"
-#include "host/terminal.h"
+#include "host/session/command_interpreter.h"
+#include "host/session/handover.h"
+#include "host/terminal/interactive_driver.h"
+#include "host/terminal/key_recorder.h"
+#include "host/scripted/key_script.h"
+#include "host/session/run_program.h"
+#include "host/screen/screen_dump_file.h"
+#include "host/screen/screen_shots.h"
+#include "host/scripted/scripted_driver.h"
+#include "host/session/state_directory.h"
+#include "host/terminal/terminal.h"
 
 namespace host {
 

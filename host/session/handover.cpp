@@ -1,10 +1,10 @@
-#include "host/handover.h"
+#include "host/session/handover.h"
 
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "virtual_pc/core/file_store.h"
+#include "virtual_pc/files/file_store.h"
 
 namespace host {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "host/machine_selection.h"
-#include "host/scripted_driver.h"
+#include "host/session/machine_selection.h"
+#include "host/scripted/scripted_driver.h"
 #include "virtual_pc/core/snapshot.h"
 
 namespace host {

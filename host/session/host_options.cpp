@@ -1,4 +1,4 @@
-#include "host/host_options.h"
+#include "host/session/host_options.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "host/install_layout.h"
+#include "host/session/install_layout.h"
 
 #include <filesystem>
 

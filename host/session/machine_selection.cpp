@@ -1,4 +1,4 @@
-#include "host/machine_selection.h"
+#include "host/session/machine_selection.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/install_layout.h"
-#include "host/small_file.h"
+#include "host/session/install_layout.h"
+#include "host/session/small_file.h"
 
 #include "virtual_pc/machine/default_machine.h"
 

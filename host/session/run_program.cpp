@@ -1,4 +1,4 @@
-#include "host/run_program.h"
+#include "host/session/run_program.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_session.h"
-#include "host/host_options.h"
+#include "host/session/dos_session.h"
+#include "host/session/host_options.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,8 @@
-#include "host/small_file.h"
+#include "host/session/small_file.h"
 
 #include <optional>
 
-#include "virtual_pc/core/bounded_file.h"
+#include "virtual_pc/files/bounded_file.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/state_directory.h"
+#include "host/session/state_directory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "virtual_pc/core/crash_point.h"
-#include "virtual_pc/core/own_files.h"
+#include "virtual_pc/files/crash_point.h"
+#include "virtual_pc/files/own_files.h"
 
 namespace host {
 

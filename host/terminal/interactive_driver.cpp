@@ -1,4 +1,4 @@
-#include "host/interactive_driver.h"
+#include "host/terminal/interactive_driver.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -7,10 +7,10 @@
 #pragma once
 #include <chrono>
 
-#include "host/key_recorder.h"
-#include "host/screen_shots.h"
-#include "host/terminal.h"
-#include "host/wire_pace.h"
+#include "host/terminal/key_recorder.h"
+#include "host/screen/screen_shots.h"
+#include "host/terminal/terminal.h"
+#include "host/time/wire_pace.h"
 #include "virtual_pc/machine/machine.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/key_recorder.h"
+#include "host/terminal/key_recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/cp437.h"
-#include "host/key_script.h"
-#include "virtual_pc/core/printable_text.h"
+#include "host/screen/cp437.h"
+#include "host/scripted/key_script.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 #include "virtual_pc/core/clock.h"
 
 namespace host {

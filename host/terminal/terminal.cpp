@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_screen.h"
-#include "host/terminal_signals.h"
+#include "host/terminal/terminal_screen.h"
+#include "host/terminal/terminal_signals.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 #include "platform/video.h"
 
 namespace host {

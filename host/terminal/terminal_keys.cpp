@@ -1,8 +1,8 @@
-#include "host/terminal_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 #include <array>
 
-#include "host/cp437.h"
+#include "host/screen/cp437.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/terminal_colours.h"
+#include "host/terminal/terminal_colours.h"
 #include "platform/video.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/terminal_signals.h"
+#include "host/terminal/terminal_signals.h"
 
 #include <signal.h>
 #include <unistd.h>

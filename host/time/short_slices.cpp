@@ -1,4 +1,4 @@
-#include "host/short_slices.h"
+#include "host/time/short_slices.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

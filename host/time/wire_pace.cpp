@@ -1,8 +1,8 @@
-#include "host/wire_pace.h"
+#include "host/time/wire_pace.h"
 
 #include <thread>
 
-#include "host/short_slices.h"
+#include "host/time/short_slices.h"
 
 namespace host {
 namespace {

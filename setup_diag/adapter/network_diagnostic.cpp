@@ -7,7 +7,7 @@
 // The foreground loops only poll the flags the handlers set; every round
 // reads the BIOS tick count (or pauses on port 61h), which is where the
 // interrupts of the board and the keyboard come in.
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 
 #include <algorithm>
 #include <iterator>

@@ -14,7 +14,7 @@
 #include "setup_diag/adapter/net_engine.h"
 #include "setup_diag/adapter/network_protocol.h"
 #include "setup_diag/adapter/network_screen.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/adapter/register_interface.h"
 
 using namespace adapter_regs;

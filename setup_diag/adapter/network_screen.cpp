@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "setup_diag/adapter/adapter_layer_state.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/adapter/screen_cells.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "setup_diag/config/config_screens.h"
 #include "setup_diag/config/config_windows.h"
 #include "setup_diag/config/file_flow_steps.h"
-#include "setup_diag/flow/board_table.h"
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/board_table.h"
+#include "setup_diag/program/program_exit.h"
 #include "setup_diag/ui/message_box.h"
 #include "setup_diag/ui/text_screen.h"
 

@@ -4,7 +4,7 @@
 #include "setup_diag/config/config_file.h"
 #include "setup_diag/config/config_screens.h"
 #include "setup_diag/config/file_flow_steps.h"
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/program_exit.h"
 #include "setup_diag/ui/message_box.h"
 
 void SaveConfigurationToFile() {

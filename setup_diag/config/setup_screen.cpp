@@ -7,7 +7,7 @@
 #include "setup_diag/config/config_windows.h"
 #include "setup_diag/config/setup_menus.h"
 #include "setup_diag/config/value_fields.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/menu.h"
 #include "setup_diag/ui/message_box.h"
 

@@ -5,7 +5,7 @@
 #include "setup_diag/config/config_screens.h"
 #include "setup_diag/config/config_texts.h"
 #include "setup_diag/config/value_fields.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/keys.h"
 #include "setup_diag/ui/message_box.h"

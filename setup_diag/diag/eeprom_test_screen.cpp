@@ -2,7 +2,7 @@
 // phase and word count into, then the window that tells the outcome.
 #include "setup_diag/adapter/eeprom_access.h"
 #include "setup_diag/diag/diagnostics_screens.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/message_box.h"
 #include "setup_diag/ui/window.h"

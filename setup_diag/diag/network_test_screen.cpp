@@ -2,10 +2,10 @@
 // test itself, and for an Initiator the explanation of its result on the
 // space bar.
 #include "platform/helpers.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/diag/diagnostics_screens.h"
 #include "setup_diag/diag/network_windows.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/keys.h"
 #include "setup_diag/ui/message_box.h"

@@ -1,6 +1,6 @@
 // The On-Network Diagnostics menu: set this station up as Initiator or as
 // Responder; each item runs the test screen of its role over the menu.
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/diag/diagnostics_screens.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/menu.h"

@@ -4,7 +4,7 @@
 #include "setup_diag/adapter/onboard_diagnostics.h"
 #include "setup_diag/diag/diagnostics_screens.h"
 #include "setup_diag/diag/onboard_window.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/keys.h"
 #include "setup_diag/ui/message_box.h"

@@ -3,7 +3,7 @@
 #include "setup_diag/config/board_config.h"
 #include "setup_diag/config/config_texts.h"
 #include "setup_diag/config/value_fields.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 
 namespace {
 

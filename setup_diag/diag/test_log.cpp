@@ -9,7 +9,7 @@
 #include "setup_diag/diag/onboard_window.h"
 #include "setup_diag/diag/test_log_lines.h"
 #include "setup_diag/diag/test_log_stream.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/text_screen.h"
 #include "setup_diag/ui/window.h"
 

@@ -5,7 +5,7 @@
 
 #include "setup_diag/diag/test_log.h"
 #include "setup_diag/diag/test_log_lines.h"
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/program_exit.h"
 
 namespace {
 

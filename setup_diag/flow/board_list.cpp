@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "setup_diag/adapter/eeprom_access.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/flow/main_menu.h"
-#include "setup_diag/flow/program_exit.h"
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/program_exit.h"
+#include "setup_diag/program/run_flags.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/menu.h"
 

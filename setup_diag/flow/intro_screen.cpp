@@ -2,7 +2,7 @@
 
 #include "platform/helpers.h"
 #include "platform/platform.h"
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/program_exit.h"
 #include "setup_diag/flow/startup.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/keys.h"

@@ -5,10 +5,10 @@
 #include "setup_diag/config/config_windows.h"
 #include "setup_diag/diag/diagnostics_menu.h"
 #include "setup_diag/diag/test_log.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/flow/main_menu_windows.h"
-#include "setup_diag/flow/program_exit.h"
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/program_exit.h"
+#include "setup_diag/program/run_flags.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/message_box.h"
 

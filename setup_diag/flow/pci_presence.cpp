@@ -1,5 +1,5 @@
 #include "platform/platform.h"
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/run_flags.h"
 #include "setup_diag/flow/startup.h"
 
 uint16_t DetectPciBios() {

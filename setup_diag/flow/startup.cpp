@@ -5,8 +5,8 @@
 #include "setup_diag/diag/test_log.h"
 #include "setup_diag/flow/discovery.h"
 #include "setup_diag/flow/program_entry.h"
-#include "setup_diag/flow/program_exit.h"
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/program_exit.h"
+#include "setup_diag/program/run_flags.h"
 #include "setup_diag/ui/hotkey_bars.h"
 #include "setup_diag/ui/message_box.h"
 

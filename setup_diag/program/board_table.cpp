@@ -1,4 +1,4 @@
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 
 BoardTable boardTable = {};
 AdapterContext adapterContext = {};

@@ -1,4 +1,4 @@
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/program_exit.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/run_flags.h"
 
 uint16_t InstallerMode = 0;
 uint16_t TestAndLogMode = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "setup_diag/flow/program_exit.h"
+#include "setup_diag/program/program_exit.h"
 #include "setup_diag/ui/text_screen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "setup_diag/adapter/adapter_layer_state.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "tests/adapter/net_station.h"
 
 namespace adapter_test {

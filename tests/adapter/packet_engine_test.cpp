@@ -10,7 +10,7 @@
 #include "setup_diag/adapter/adapter_registers.h"
 #include "setup_diag/adapter/net_engine.h"
 #include "setup_diag/adapter/network_protocol.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/adapter/register_interface.h"
 #include "tests/adapter/net_station.h"
 #include "virtual_pc/core/interrupt_controllers.h"

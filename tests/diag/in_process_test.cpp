@@ -8,7 +8,7 @@
 #include "setup_diag/config/board_config.h"
 #include "setup_diag/diag/diagnostics_screens.h"
 #include "setup_diag/diag/test_log.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/ui/text_screen.h"
 #include "tests/diag/in_process_pc.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "setup_diag/adapter/network_test.h"
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/adapter/network_diagnostic.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/diag/diagnostics_screens.h"
 #include "setup_diag/ui/text_screen.h"
 #include "tests/adapter/net_station.h"

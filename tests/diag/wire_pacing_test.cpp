@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/scripted_driver.h"
+#include "host/scripted/key_script.h"
+#include "host/scripted/scripted_driver.h"
 #include "setup_diag/adapter/adapter_layer_state.h"
-#include "setup_diag/adapter/network_test.h"
+#include "setup_diag/adapter/network_diagnostic.h"
 #include "setup_diag/adapter/test_frame.h"
 #include "tests/support/program_run.h"
 #include "virtual_pc/lan_board/nic.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "host/png_file.h"
+#include "host/screen/png_file.h"
 #include "tests/support/program_run.h"
 
 namespace {

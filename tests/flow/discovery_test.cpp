@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup_diag/flow/board_table.h"
+#include "setup_diag/program/board_table.h"
 #include "setup_diag/flow/discovery.h"
 #include "setup_diag/ui/text_screen.h"
 #include "tests/ui/fake_pc.h"

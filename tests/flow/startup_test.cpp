@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "setup_diag/flow/program_exit.h"
-#include "setup_diag/flow/run_flags.h"
+#include "setup_diag/program/program_exit.h"
+#include "setup_diag/program/run_flags.h"
 #include "setup_diag/flow/startup.h"
 #include "tests/ui/fake_pc.h"
 #include "tests/support/case_names.h"

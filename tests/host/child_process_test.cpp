@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/child_process.h"
+#include "host/session/child_process.h"
 #include "tests/support/program_run.h"
 
 namespace {

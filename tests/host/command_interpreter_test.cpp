@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "host/command_interpreter.h"
+#include "host/session/command_interpreter.h"
 #include "tests/support/program_run.h"
 
 namespace {

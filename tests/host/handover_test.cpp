@@ -2,7 +2,7 @@
 // reading it ends in a hand-over or in nothing, never in a crash.
 #include <gtest/gtest.h>
 
-#include "host/handover.h"
+#include "host/session/handover.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_options.h"
+#include "host/session/host_options.h"
 #include "tests/support/program_run.h"
 
 namespace host {

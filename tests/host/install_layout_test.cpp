@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/install_layout.h"
+#include "host/session/install_layout.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // reads back as the keys and pauses it was made from.
 #include <gtest/gtest.h>
 
-#include "host/key_recorder.h"
-#include "host/key_script.h"
+#include "host/terminal/key_recorder.h"
+#include "host/scripted/key_script.h"
 #include "tests/support/program_run.h"
 
 namespace {

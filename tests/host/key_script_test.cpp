@@ -2,8 +2,8 @@
 // about a script that cannot be used.
 #include <gtest/gtest.h>
 
-#include "host/cp437.h"
-#include "host/key_script.h"
+#include "host/screen/cp437.h"
+#include "host/scripted/key_script.h"
 #include "tests/support/case_names.h"
 
 namespace {

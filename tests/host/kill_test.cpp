@@ -1,7 +1,7 @@
 // Programs killed with SIGKILL (no handler runs, as at a crash or an
 // out-of-memory kill) while they write the EEPROM or make the state
 // directory: at random moments and at chosen points of a save (the
-// PARVO_CRASH_AT points, virtual_pc/core/crash_point.h). After every kill
+// PARVO_CRASH_AT points, virtual_pc/files/crash_point.h). After every kill
 // the EEPROM's file in the state directory is whole, each of its words is
 // the old one, the new one or erased (FFFFh: killed between a word's erase
 // and its write, as a power cut leaves a real chip), the lock is free, and
@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/handover.h"
+#include "host/session/handover.h"
 #include "tests/support/program_run.h"
 
 namespace {

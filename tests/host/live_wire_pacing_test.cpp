@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "host/interactive_driver.h"
-#include "host/scripted_driver.h"
-#include "host/terminal.h"
+#include "host/terminal/interactive_driver.h"
+#include "host/scripted/scripted_driver.h"
+#include "host/terminal/terminal.h"
 #include "platform/platform.h"
 #include "tests/support/program_run.h"
 #include "virtual_pc/machine/machine.h"

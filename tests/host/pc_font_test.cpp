@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "host/pc_font.h"
+#include "host/screen/pc_font.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/screen_dump.h"
+#include "host/screen/screen_dump.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
-#include "host/pc_font.h"
-#include "host/screen_picture.h"
+#include "host/screen/png_file.h"
+#include "host/screen/pc_font.h"
+#include "host/screen/screen_picture.h"
 #include "tests/support/program_run.h"
 
 namespace host {

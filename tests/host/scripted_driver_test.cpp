@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/case_names.h"
-#include "host/interactive_driver.h"
-#include "host/scripted_driver.h"
+#include "host/terminal/interactive_driver.h"
+#include "host/scripted/scripted_driver.h"
 #include "platform/helpers.h"
 #include "tests/support/program_run.h"
 

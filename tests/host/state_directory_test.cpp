@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/state_directory.h"
+#include "host/session/state_directory.h"
 #include "tests/support/program_run.h"
 
 namespace {

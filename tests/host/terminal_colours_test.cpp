@@ -1,4 +1,4 @@
-#include "host/terminal_colours.h"
+#include "host/terminal/terminal_colours.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The renderer on a pseudo-terminal: what it sends for a change, for no
 // change, for a cursor shape and for a terminal too small.
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_screen.h"
 
 #include <curses.h>
 #include <fcntl.h>

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/png_file.h"
-#include "host/terminal.h"
-#include "host/terminal_screen.h"
+#include "host/screen/cp437.h"
+#include "host/screen/png_file.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_screen.h"
 #include "tests/support/program_run.h"
 
 namespace host {

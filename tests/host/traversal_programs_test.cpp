@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_interpreter.h"
+#include "host/session/command_interpreter.h"
 #include "tests/support/program_run.h"
 #include "tests/support/traversal_corpus.h"
 

@@ -68,7 +68,7 @@ def variables_read():
 
 
 def key_names():
-    with open(os.path.join(ARGS.source, "host", "key_script.cpp"), encoding="utf-8") as f:
+    with open(os.path.join(ARGS.source, "host", "scripted", "key_script.cpp"), encoding="utf-8") as f:
         text = f.read()
     table = text[text.index("kNamedKeys[]"):]
     table = table[:table.index("};")]
@@ -76,7 +76,7 @@ def key_names():
 
 
 def exit_statuses():
-    with open(os.path.join(ARGS.source, "host", "dos_session.cpp"), encoding="utf-8") as f:
+    with open(os.path.join(ARGS.source, "host", "session", "dos_session.cpp"), encoding="utf-8") as f:
         return re.findall(r"constexpr int k\w+ = (\d+);", f.read())
 
 
@@ -86,7 +86,7 @@ def project_version():
 
 
 def host_options():
-    with open(os.path.join(ARGS.source, "host", "host_options.cpp"), encoding="utf-8") as f:
+    with open(os.path.join(ARGS.source, "host", "session", "host_options.cpp"), encoding="utf-8") as f:
         return re.findall(r'\{"(--[a-z]+)", "PARVO_', f.read())
 
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "virtual_pc/core/description_error.h"
+#include "virtual_pc/description/description_error.h"
 #include "virtual_pc/lan_board/board_description.h"
 #include "virtual_pc/lan_board/lan_board.h"
 #include "virtual_pc/machine/machine_description.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "virtual_pc/lan_board/segment_path.h"
+#include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/lan_board/wire.h"
 
 namespace lan_board {

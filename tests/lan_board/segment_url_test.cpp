@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/case_names.h"
-#include "virtual_pc/core/description_error.h"
-#include "virtual_pc/lan_board/segment_url.h"
+#include "virtual_pc/description/description_error.h"
+#include "virtual_pc/network/segment_url.h"
 #include "virtual_pc/lan_board/wire.h"
 #include "virtual_pc/machine/machine_description.h"
 

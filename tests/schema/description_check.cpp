@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/machine_selection.h"
+#include "host/session/machine_selection.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/cp437.h"
+#include "host/screen/cp437.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;

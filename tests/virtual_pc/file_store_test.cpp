@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "tests/support/program_run.h"
-#include "virtual_pc/core/file_store.h"
+#include "virtual_pc/files/file_store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "virtual_pc/core/pci_bios_service.h"
+#include "virtual_pc/bios/pci_bios_service.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // escaped, everything a person can read stays as it is.
 #include <gtest/gtest.h>
 
-#include "virtual_pc/core/printable_text.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace {
 

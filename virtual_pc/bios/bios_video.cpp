@@ -1,4 +1,4 @@
-#include "virtual_pc/core/bios_video.h"
+#include "virtual_pc/bios/bios_video.h"
 
 #include <algorithm>
 #include <cstring>

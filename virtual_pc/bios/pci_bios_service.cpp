@@ -1,4 +1,4 @@
-#include "virtual_pc/core/pci_bios_service.h"
+#include "virtual_pc/bios/pci_bios_service.h"
 
 #include <algorithm>
 #include <vector>

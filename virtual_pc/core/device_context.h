@@ -4,7 +4,7 @@
 #include "virtual_pc/core/io_bus.h"
 #include "virtual_pc/core/irq_lines.h"
 #include "virtual_pc/core/pci_bus.h"
-#include "virtual_pc/core/persistent_store.h"
+#include "virtual_pc/files/persistent_store.h"
 
 namespace vpc {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "virtual_pc/core/printable_text.h"
+#include "virtual_pc/description/printable_text.h"
 
 namespace vpc {
 

@@ -1,4 +1,4 @@
-#include "virtual_pc/core/description_number.h"
+#include "virtual_pc/description/description_number.h"
 
 #include <cstdio>
 

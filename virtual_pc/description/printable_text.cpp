@@ -1,4 +1,4 @@
-#include "virtual_pc/core/printable_text.h"
+#include "virtual_pc/description/printable_text.h"
 
 #include <cstdint>
 

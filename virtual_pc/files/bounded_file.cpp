@@ -1,4 +1,4 @@
-#include "virtual_pc/core/bounded_file.h"
+#include "virtual_pc/files/bounded_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

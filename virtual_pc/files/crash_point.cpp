@@ -1,4 +1,4 @@
-#include "virtual_pc/core/crash_point.h"
+#include "virtual_pc/files/crash_point.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "virtual_pc/core/file_store.h"
+#include "virtual_pc/files/file_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "virtual_pc/core/bounded_file.h"
-#include "virtual_pc/core/crash_point.h"
-#include "virtual_pc/core/own_files.h"
+#include "virtual_pc/files/bounded_file.h"
+#include "virtual_pc/files/crash_point.h"
+#include "virtual_pc/files/own_files.h"
 
 namespace vpc {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "virtual_pc/core/persistent_store.h"
+#include "virtual_pc/files/persistent_store.h"
 
 namespace vpc {
 

@@ -1,4 +1,4 @@
-#include "virtual_pc/core/own_files.h"
+#include "virtual_pc/files/own_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

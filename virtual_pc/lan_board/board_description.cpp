@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "virtual_pc/core/description_error.h"
-#include "virtual_pc/core/description_number.h"
+#include "virtual_pc/description/description_error.h"
+#include "virtual_pc/description/description_number.h"
 #include "virtual_pc/lan_board/capture.h"
-#include "virtual_pc/lan_board/segment_url.h"
+#include "virtual_pc/network/segment_url.h"
 
 namespace lan_board {
 namespace {

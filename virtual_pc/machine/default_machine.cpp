@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "virtual_pc/core/crash_point.h"
-#include "virtual_pc/core/own_files.h"
+#include "virtual_pc/files/crash_point.h"
+#include "virtual_pc/files/own_files.h"
 
 namespace vpc {
 namespace {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "virtual_pc/core/bios_video.h"
-#include "virtual_pc/core/file_store.h"
+#include "virtual_pc/bios/bios_video.h"
+#include "virtual_pc/files/file_store.h"
 #include "virtual_pc/core/interrupt_controllers.h"
 #include "virtual_pc/core/keyboard_controller.h"
 #include "virtual_pc/core/pc_keyboard.h"
-#include "virtual_pc/core/pci_bios_service.h"
+#include "virtual_pc/bios/pci_bios_service.h"
 #include "virtual_pc/core/system_control_port.h"
 #include "virtual_pc/dos/virtual_dos.h"
 #include "virtual_pc/lan_board/lan_board.h"

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "virtual_pc/core/clock.h"
-#include "virtual_pc/core/description_error.h"
+#include "virtual_pc/description/description_error.h"
 #include "virtual_pc/core/io_bus.h"
 #include "virtual_pc/core/irq_lines.h"
 #include "virtual_pc/core/pci_bus.h"

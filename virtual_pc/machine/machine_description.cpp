@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "virtual_pc/core/description_error.h"
-#include "virtual_pc/core/description_number.h"
+#include "virtual_pc/description/description_error.h"
+#include "virtual_pc/description/description_number.h"
 
 namespace vpc {
 namespace {

@@ -1,4 +1,4 @@
-#include "virtual_pc/lan_board/segment_path.h"
+#include "virtual_pc/network/segment_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "virtual_pc/lan_board/segment_url.h"
+#include "virtual_pc/network/segment_url.h"
 
 #include <array>
 #include <cctype>

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "virtual_pc/lan_board/segment_path.h"
-#include "virtual_pc/lan_board/segment_url.h"
+#include "virtual_pc/network/segment_path.h"
+#include "virtual_pc/network/segment_url.h"
 #include "virtual_pc/lan_board/wire.h"
 
 extern "C" {
