@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 
 from parvolab.settings import NAMESPACE_PREFIX
+from parvolab.ssh_hosts import clean_remote_leftovers
 
 
 def gone(pid):
@@ -56,5 +57,6 @@ def clean_leftovers():
         if m and gone(m.group(1)):
             folder = os.path.join(folders, name)
             kill_all(processes_in(folder))
+            clean_remote_leftovers(folder)
             shutil.rmtree(folder, ignore_errors=True)
             print("removed folder " + folder)

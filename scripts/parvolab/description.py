@@ -2,6 +2,7 @@
 import json
 
 from parvolab.settings import SCHEMA, LabError
+from parvolab.ssh_hosts import Remote
 
 
 class Station:
@@ -28,6 +29,8 @@ class Host:
         self.cable = entry.get("cable", {})
         self.stations = [Station(self, s) for s in entry["stations"]]
         self.namespace = None
+        # Its machine, where it names one to reach over SSH.
+        self.remote = Remote(entry) if "ssh" in entry else None
 
     @property
     def faulty(self):

@@ -17,8 +17,14 @@ class Made:
         self.namespaces = []
         self.folder = None
         self.keep = False
+        # What must be undone while the processes still run (the remote
+        # hosts' folders, over their ssh connections).
+        self.before_undo = []
 
     def undo(self):
+        for step in self.before_undo:
+            step()
+        self.before_undo = []
         for p in reversed(self.processes):
             p.stop(signal.SIGTERM)
         deadline = time.monotonic() + 3

@@ -7,6 +7,7 @@ import time
 from parvolab.network import in_namespace
 from parvolab.processes import Process
 from parvolab.settings import LINGER, RESPONDERS_AHEAD, SETTLE, SLACK, TO_ON_NETWORK_MENU
+from parvolab.ssh_hosts import start_remote_station
 
 
 def initiator_keys(seconds):
@@ -30,6 +31,10 @@ def start_station(made, folder, binary, station, keys):
         f.write("\n")
     with open(os.path.join(home, "keys"), "w", encoding="utf-8") as f:
         f.write(keys + "\n")
+    if station.host.remote:
+        station.home = home
+        station.process = start_remote_station(made, station, home)
+        return
     env = dict(os.environ, PARVO_MACHINE="machine.json", PARVO_STATE=os.path.join(home, "state"),
                PARVO_KEYS="keys", PARVO_SCREEN="screens")
     station.home = home

@@ -56,6 +56,9 @@ class SshHost:
         self.namespace = namespace
         self.address = "%s.%d" % (SUBNET, index + 2)
         self.folder = folder
+        # The machine's own $TMPDIR, as its sessions see it: where the lab
+        # makes its folder there.
+        self.tmp = os.path.join(folder, "tmp")
         self.sshd = None
 
     @property
@@ -112,6 +115,7 @@ class SshHosts:
             folder = os.path.join(self.scratch, "host%d" % (i + 2))
             os.mkdir(folder, 0o700)
             host = SshHost(i, self._namespace("host%d" % (i + 2)), folder)
+            os.mkdir(host.tmp, 0o700)
             self._cable(lan, host.namespace, "host%d" % (i + 2), host.address)
             key = os.path.join(folder, "host_key")
             run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", host.address, "-f", key])
@@ -131,7 +135,8 @@ class SshHosts:
                     "KbdInteractiveAuthentication no",
                     "UsePAM no",
                     "PrintMotd no",
-                ] + (["SetEnv PATH=" + path] if path else [])) + "\n")
+                    "SetEnv TMPDIR=%s%s" % (host.tmp, " PATH=" + path if path else ""),
+                ]) + "\n")
             self.hosts.append(host)
         self.known_hosts = os.path.join(self.scratch, "known_hosts")
         with open(self.known_hosts, "w", encoding="utf-8") as f:
@@ -194,6 +199,21 @@ class SshHosts:
         return subprocess.run(self.in_runner(["ssh", "-F", self.ssh_config, "-o", "BatchMode=yes",
                                               host.target, command]),
                               capture_output=True, text=True)
+
+    def processes(self, host):
+        """What runs on the host besides its sshd: (pid, command line)."""
+        found = []
+        pids = subprocess.run(["ip", "netns", "pids", host.namespace], capture_output=True,
+                              text=True).stdout.split()
+        for pid in pids:
+            if host.sshd is not None and int(pid) == host.sshd.pid:
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    found.append((int(pid), f.read().replace(b"\0", b" ").decode(errors="replace")))
+            except OSError:
+                pass
+        return found
 
     def in_host(self, host, argv):
         """`argv` run in the host's namespace directly, without SSH."""
