@@ -130,6 +130,16 @@ class SshPairs(SshCase):
             return lines[0].split(), [w[:4] + w[6:10] + w[-3:] for w in words], lines[-1]
         self.assertEqual(shape(done.stdout), shape(plain_done.stdout))
 
+        # Without namespaces the station here is on its pair's switch, and
+        # that joined to the LAN: the same again.
+        switched = self.ssh_lab(description, "--no-namespaces")
+        switched_done = switched.run()
+        for pair in switched.results():
+            self.assert_kept_pace(pair)
+            self.assert_clean(pair)
+        self.assertEqual(shape(switched_done.stdout), shape(done.stdout))
+        self.assert_nothing_left_anywhere(switched, -1)
+
 
 class SshRefused(SshCase):
     hosts = 3
