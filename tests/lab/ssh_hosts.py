@@ -23,8 +23,9 @@ import time
 SUBNET = "10.78.0"
 RUNNER_ADDRESS = SUBNET + ".1"
 SSHD = "/usr/sbin/sshd"
-# sshd's privilege separation folder, fixed when it was built; made (and
-# removed again) when this machine has none.
+# sshd's privilege separation folder, fixed when it was built; made when
+# this machine has none (as Debian's own sshd service makes it), and left:
+# another run of these tests may be using it.
 PRIVSEP_FOLDER = "/run/sshd"
 
 
