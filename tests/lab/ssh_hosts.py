@@ -74,7 +74,6 @@ class SshHosts:
         self.prefix = "parvossh-%d-" % os.getpid()
         self.namespaces = []
         self.hosts = []
-        self.made_privsep = False
         self.scratch = tempfile.mkdtemp(prefix="parvossh-")
         try:
             self._make(count, path)
@@ -104,9 +103,7 @@ class SshHosts:
         run(["ip", "-n", lan, "link", "set", "lan", "up"])
         self.runner = self._namespace("runner")
         self._cable(lan, self.runner, "runner", RUNNER_ADDRESS)
-        if not os.path.isdir(PRIVSEP_FOLDER):
-            os.makedirs(PRIVSEP_FOLDER, 0o755)
-            self.made_privsep = True
+        os.makedirs(PRIVSEP_FOLDER, 0o755, exist_ok=True)
         self.client_key = os.path.join(self.scratch, "client_key")
         run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "lab test", "-f",
              self.client_key])
@@ -236,12 +233,6 @@ class SshHosts:
             subprocess.run(["ip", "netns", "delete", ns], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
         self.namespaces = []
-        if self.made_privsep:
-            try:
-                os.rmdir(PRIVSEP_FOLDER)
-            except OSError:
-                pass
-            self.made_privsep = False
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def __enter__(self):
