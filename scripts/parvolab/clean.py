@@ -41,7 +41,8 @@ def processes_in(folder):
 def clean_leftovers():
     """What lab runners that no longer run left (killed outright, with no
     chance to clean up): their namespaces and the processes in them, their
-    folders and the processes working there. A running lab's are its own."""
+    folders and the processes working there, and their folders on the hosts
+    they reached over SSH. A running lab's are its own."""
     listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
     for line in listed.splitlines():
         name = line.split()[0] if line.split() else ""

@@ -460,11 +460,14 @@ def clean_remote_leftovers(folder):
     except (OSError, ValueError, KeyError):
         return
     for e in entries:
-        done = subprocess.run(e["ssh"] + ["--", e["target"], " ".join(
-            ["sh", "-c", shlex.quote(TAKE_DOWN), "parvolab", shlex.quote(e["folder"])])],
-            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
-        if done.returncode == 0:
+        line = " ".join(["sh", "-c", shlex.quote(TAKE_DOWN), "parvolab", shlex.quote(e["folder"])])
+        try:
+            done = subprocess.run(e["ssh"] + ["--", e["target"], line], stdin=subprocess.DEVNULL,
+                                  capture_output=True, text=True, timeout=30)
+            why = None if done.returncode == 0 else last_line(done.stderr, "ssh failed")
+        except subprocess.TimeoutExpired:
+            why = "no answer in 30 s"
+        if why is None:
             print("removed %s on %s" % (e["folder"], e["target"]))
         else:
-            print("could not remove %s on %s: %s" % (e["folder"], e["target"],
-                                                     last_line(done.stderr, "ssh failed")))
+            print("could not remove %s on %s: %s" % (e["folder"], e["target"], why))
