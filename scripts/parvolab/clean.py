@@ -58,6 +58,8 @@ def clean_leftovers():
         if m and gone(m.group(1)):
             folder = os.path.join(folders, name)
             kill_all(processes_in(folder))
-            clean_remote_leftovers(folder)
+            if not clean_remote_leftovers(folder):
+                print("kept folder %s: its record names hosts still to clean" % folder)
+                continue
             shutil.rmtree(folder, ignore_errors=True)
             print("removed folder " + folder)

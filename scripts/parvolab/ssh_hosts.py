@@ -453,12 +453,14 @@ def take_down(hosts):
 
 def clean_remote_leftovers(folder):
     """What a killed runner left on its remote hosts, from its record in
-    its folder here."""
+    its folder here; False when a host could not be reached, so that the
+    record is kept for the next `--clean`."""
     try:
         with open(os.path.join(folder, RECORD), encoding="utf-8") as f:
             entries = json.load(f)["hosts"]
     except (OSError, ValueError, KeyError):
-        return
+        return True
+    cleaned = True
     for e in entries:
         line = " ".join(["sh", "-c", shlex.quote(TAKE_DOWN), "parvolab", shlex.quote(e["folder"])])
         try:
@@ -471,3 +473,5 @@ def clean_remote_leftovers(folder):
             print("removed %s on %s" % (e["folder"], e["target"]))
         else:
             print("could not remove %s on %s: %s" % (e["folder"], e["target"], why))
+            cleaned = False
+    return cleaned
