@@ -269,6 +269,27 @@ class SshInterrupted(SshCase):
             time.sleep(0.1)
         self.assert_nothing_left_anywhere(lab, process.pid, running)
 
+    def test_a_host_down_at_clean_keeps_the_record_for_the_next_clean(self):
+        lab = self.ssh_lab(dict(mixed_lab(self.lan), seconds=20))
+        process, running = self.start(lab)
+        process.kill()
+        process.communicate(timeout=30)
+        alpha, beta = self.lan.hosts
+        self.lan.stop(beta)
+        clean = self.lan.in_runner([source("scripts", "lab"), "--clean"])
+        first = subprocess.run(clean, capture_output=True, text=True, env=lab.env, timeout=60)
+        print(first.stdout + first.stderr)
+        self.assertIn(" on %s\n" % alpha.target, first.stdout)
+        self.assertIn("could not remove", first.stdout)
+        self.assertIn("kept folder", first.stdout)
+        self.assertNotEqual(os.listdir(beta.tmp), [])
+        self.lan.start(beta)
+        second = subprocess.run(clean, capture_output=True, text=True, env=lab.env, timeout=60)
+        print(second.stdout + second.stderr)
+        self.assertIn(" on %s\n" % beta.target, second.stdout)
+        self.assertIn("removed folder", second.stdout)
+        self.assert_nothing_left_anywhere(lab, process.pid, running)
+
 
 GROUPS = {"ssh_pairs": SshPairs, "ssh_refused": SshRefused, "ssh_interrupted": SshInterrupted}
 
