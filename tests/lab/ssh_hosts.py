@@ -188,6 +188,15 @@ class SshHosts:
             host.sshd.wait()
         host.sshd = None
 
+    def share_with(self, uid):
+        """Lets user `uid` reach the hosts as the tests do: the client's
+        key becomes that user's (ssh takes no key others may read), the
+        configuration and the known hosts stay root's and readable."""
+        os.chmod(self.scratch, 0o755)
+        os.chown(self.client_key, uid, -1)
+        for f in (self.ssh_config, self.known_hosts):
+            os.chmod(f, 0o644)
+
     def in_runner(self, argv):
         """`argv` as run on the lab runner's machine."""
         return ["ip", "netns", "exec", self.runner] + list(argv)

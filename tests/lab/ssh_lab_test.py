@@ -70,8 +70,11 @@ class SshCase(LabCase):
         self.lan = ssh_hosts.SshHosts(self.hosts, path="%s:/usr/bin:/bin" % os.path.abspath(ARGS.bin))
         self.addCleanup(self.lan.close)
 
-    def ssh_lab(self, description, *options):
+    def ssh_lab(self, description, *options, root=True):
         lab = self.lab(description, "--ssh-config", self.lan.ssh_config, *options)
+        if not root:
+            self.lan.share_with(65534)
+            lab.without_root()
         lab.argv = self.lan.in_runner(lab.argv)
         return lab
 
@@ -139,6 +142,20 @@ class SshPairs(SshCase):
             self.assert_clean(pair)
         self.assertEqual(shape(switched_done.stdout), shape(done.stdout))
         self.assert_nothing_left_anywhere(switched, -1)
+
+    def test_a_lab_all_over_ssh_runs_without_root_here(self):
+        alpha, beta = self.lan.hosts
+        lab = self.ssh_lab({"seconds": 3, "hosts": [
+            {"name": "alpha", "ssh": alpha.target, "stations": [station("responder", "02:01")]},
+            {"name": "beta", "ssh": beta.target,
+             "stations": [station("initiator", "01:01", "02:01")]}]}, root=False)
+        done = lab.run()
+        pair, = lab.results()
+        self.assert_kept_pace(pair)
+        self.assert_clean(pair)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout.split("\n")[1].split()[:4], ["1", "beta", ">", "alpha"])
+        self.assert_nothing_left_anywhere(lab, -1)
 
 
 class SshRefused(SshCase):
