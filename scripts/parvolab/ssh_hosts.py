@@ -150,10 +150,10 @@ def multicast_route_problem(route, interface):
         flags = re.search(r"<([^>]*)>", route)
         flags = flags.group(1).split(",") if flags else []
         if "MULTICAST" not in flags or "UP" not in flags:
-            return "its interface %s is not up for multicast (%s)" % (interface, route.strip())
+            return "has no interface %s up for multicast (%s)" % (interface, route.strip())
         return None
     if not re.search(r"\bdev \S+", route):
-        return "it has no route for multicast to %s (%s)" % (MULTICAST_GROUP, route.strip())
+        return "has no route for multicast to %s (%s)" % (MULTICAST_GROUP, route.strip())
     return None
 
 
@@ -264,7 +264,7 @@ def check_this_machine(pairs):
                           text=True)
     why = multicast_route_problem(done.stdout if done.returncode == 0 else done.stderr, None)
     if why:
-        raise LabError("this machine cannot join the LAN's stations: " + why)
+        raise LabError("this machine %s: its pairs with a station over SSH need one" % why)
 
 
 # --------------------------------------------------------------- the wires

@@ -37,12 +37,13 @@ def source(*parts):
 
 def mixed_lab(lan):
     """Two hosts over SSH and one namespace of the runner's machine, a pair
-    between each two: `alpha` names its parvolin's folder and its key,
-    `beta` relies on its sessions' PATH and the ssh configuration."""
+    between each two: `alpha` names its parvolin's folder, its key and its
+    interface, `beta` relies on its sessions' PATH, the ssh configuration
+    and its multicast route."""
     alpha, beta = lan.hosts
     return {"seconds": 3, "hosts": [
         {"name": "alpha", "ssh": alpha.target, "bin": os.path.abspath(ARGS.bin),
-         "identity": lan.client_key,
+         "identity": lan.client_key, "interface": "eth0",
          "stations": [station("initiator", "01:01", "02:01"), station("responder", "02:03")]},
         {"name": "beta", "ssh": beta.target,
          "stations": [station("responder", "02:01"), station("initiator", "01:02", "02:02")]},
@@ -172,12 +173,14 @@ class SshRefused(SshCase):
             f.write("#!/bin/sh\necho parvolin 0.0.1\n")
         os.chmod(os.path.join(stale, "parvolin"), 0o755)
         hosts = {"down": {"ssh": down.target}, "bare": {"ssh": bare.target, "bin": empty},
-                 "old": {"ssh": old.target, "bin": stale}}
+                 "old": {"ssh": old.target, "bin": stale},
+                 "deaf": {"ssh": old.target, "interface": "eth9"}}
         cases = [
             ("down", "cannot be reached: ssh: connect to host %s port 22: Connection refused"
              % down.address),
             ("bare", "has no parvolin (%s/parvolin)" % empty),
             ("old", "runs parvolin 0.0.1 (%s/parvolin), this lab parvolin" % stale),
+            ("deaf", "has no interface eth9 up for multicast"),
         ]
         for name, said in cases:
             with self.subTest(name):
@@ -204,6 +207,20 @@ class SshRefused(SshCase):
             lines = done.stderr.strip().split("\n")
             self.assertEqual([line.split()[2] for line in lines], ["down", "bare", "old"])
             self.assert_nothing_left_anywhere(lab, -1)
+
+    def test_a_runner_without_a_multicast_route_is_one_line(self):
+        # A pair across this machine and a host over SSH goes through a
+        # gateway here, which joins the LAN by this machine's route.
+        subprocess.run(["ip", "-n", self.lan.runner, "route", "del", "224.0.0.0/4"], check=True)
+        lab = self.ssh_lab({"seconds": 3, "hosts": [
+            {"name": "there", "ssh": self.lan.hosts[0].target, "bin": os.path.abspath(ARGS.bin),
+             "stations": [station("responder", "02:01")]},
+            {"name": "here", "stations": [station("initiator", "01:01", "02:01")]}]})
+        done = lab.run(timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+        self.assertIn("lab: this machine has no route for multicast to 239.77.0.1", done.stderr)
+        self.assert_nothing_left_anywhere(lab, -1)
 
     def test_what_a_host_over_ssh_cannot_do_is_refused_in_one_line(self):
         host = self.lan.hosts[0]
