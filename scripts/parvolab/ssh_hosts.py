@@ -316,7 +316,7 @@ def wire_remote_stations(made, folder, pairs, namespaces):
             hub = os.path.join(folder, "pair%d" % p.number)   # the pair's own switch
         Process(made, "gateway%d" % p.number, ["vde_plug", "vde://" + hub, lan_segment(p.number)],
                 folder, log, keep_stdin=True)
-    if gateway or any(needs_gateway(p) for p in pairs):
+    if any(needs_gateway(p) for p in pairs):
         time.sleep(0.3)
 
 
