@@ -281,7 +281,9 @@ def make_gateway_namespace(made):
     prefix = "%s%d-" % (NAMESPACE_PREFIX, os.getpid())
     wire, gateway = prefix + "wire", prefix + "gateway"
     run(["ip", "netns", "add", gateway], "the lab's gateway")
-    made.namespaces.append(gateway)
+    # Through the runner's own bookkeeping where it has one (it names the
+    # namespaces it made for `--clean`), else into the list undone at the end.
+    getattr(made, "add_namespace", made.namespaces.append)(gateway)
     run(["ip", "-n", wire, "link", "add", "gateway", "type", "veth", "peer", "name", "eth0",
          "netns", gateway], "the lab's gateway")
     run(["ip", "-n", wire, "link", "set", "gateway", "master", "lab", "up"], "the lab's gateway")
