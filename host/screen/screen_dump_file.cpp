@@ -8,15 +8,20 @@
 
 #include "host/screen/screen_dump.h"
 #include "virtual_pc/description/printable_text.h"
+#include "virtual_pc/files/fresh_file.h"
 
 namespace host {
 
 ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh, const std::string& who)
     : path_(path), who_(who) {
-  if (!path_.empty()) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0),
-               0644);
+  if (path_.empty()) return;
+  if (!fresh) {
+    fd_ = vpc::OpenPlainFileToAppend(path_, &problem_);
+    return;
   }
+  // Made afresh and renamed into place at once, then written as the run
+  // goes: nothing is written through a link, FIFO or device left there.
+  fd_ = vpc::MakeFileInPlace(path_, &problem_);
 }
 
 ScreenDumpFile::~ScreenDumpFile() {

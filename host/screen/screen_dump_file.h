@@ -12,8 +12,9 @@ namespace host {
 
 class ScreenDumpFile {
  public:
-  // An empty path discards the dumps. `fresh`: empty the file first (the
-  // run's own program), else append (a child of the run). `who` names the
+  // An empty path discards the dumps. `fresh`: the file made afresh (the
+  // run's own program; never through a link, FIFO or device there), else
+  // appended to (a child of the run; a plain file only). `who` names the
   // program in the one message about dumps that cannot be written (a full
   // disk); the run goes on, as for a recording that cannot be written.
   explicit ScreenDumpFile(const std::string& path, bool fresh = false,
@@ -23,6 +24,8 @@ class ScreenDumpFile {
   ScreenDumpFile& operator=(const ScreenDumpFile&) = delete;
 
   bool Ok() const { return path_.empty() || fd_ >= 0; }
+  // Why the file could not be opened (one line naming it).
+  const std::string& Problem() const { return problem_; }
   // Every dump from now on also as a picture; `who` names the program in
   // the message about a picture that cannot be written.
   void AlsoAsPictures(const ScreenShots* shots, const std::string& who) {
@@ -34,6 +37,7 @@ class ScreenDumpFile {
 
  private:
   std::string path_;
+  std::string problem_;
   int fd_ = -1;
   const ScreenShots* shots_ = nullptr;
   std::string who_;

@@ -1,5 +1,8 @@
 #include "host/screen/screen_shots.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 
@@ -15,6 +18,9 @@ bool ScreenShots::Open(const std::string& folder, std::string* problem) {
     *problem = folder + ": cannot make the folder for the pictures (PARVO_SHOTS)";
     return false;
   }
+  // Held from now on: a picture goes into this folder even when its name is
+  // swapped for a link meanwhile.
+  if (!held_.Open(folder, true, problem)) return false;
   folder_ = folder;
   return true;
 }
@@ -31,16 +37,18 @@ std::string ScreenShots::PathOf(const std::string& name) const {
 }
 
 std::string ScreenShots::FreeName(const std::string& prefix) const {
-  std::error_code error;
   for (int n = 1;; ++n) {
     const std::string name = prefix + "-" + std::to_string(n);
-    if (!std::filesystem::exists(PathOf(name), error)) return name;
+    struct stat there {};
+    if (fstatat(held_.Descriptor(), (name + ".png").c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+      return name;
+    }
   }
 }
 
 bool ScreenShots::Write(const std::string& name, const uint8_t* cells, bool monochrome,
                         std::string* problem) const {
-  return WritePng(PathOf(name), DrawScreen(cells, monochrome, BuiltInFont()), problem);
+  return WritePng(held_, name + ".png", DrawScreen(cells, monochrome, BuiltInFont()), problem);
 }
 
 }  // namespace host

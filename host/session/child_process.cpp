@@ -97,7 +97,8 @@ std::vector<std::string> EnvironmentFor(const ChildRequest& request) {
 
 }  // namespace
 
-int RunChildProgram(const ChildRequest& request) {
+int RunChildProgram(const ChildRequest& request, int* endedBy) {
+  if (endedBy != nullptr) *endedBy = 0;
   sigset_t waitFor;
   sigemptyset(&waitFor);
   sigaddset(&waitFor, SIGCHLD);
@@ -162,7 +163,10 @@ int RunChildProgram(const ChildRequest& request) {
   sigprocmask(SIG_SETMASK, &originalMask, nullptr);
   if (ending != 0) EndWithSignal(ending);
   if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    if (endedBy != nullptr) *endedBy = WTERMSIG(status);
+    return 128 + WTERMSIG(status);
+  }
   return -1;
 }
 

@@ -31,8 +31,9 @@ struct ChildRequest {
 };
 
 // Runs the program and waits for it. Its exit status, 128 + the signal that
-// ended it, or -1 when it could not be started. Does not return when a
-// signal ended this process meanwhile.
-int RunChildProgram(const ChildRequest& request);
+// ended it, or -1 when it could not be started; *endedBy (if given) is the
+// signal that ended it, else 0. Does not return when a signal ended this
+// process meanwhile.
+int RunChildProgram(const ChildRequest& request, int* endedBy = nullptr);
 
 }  // namespace host

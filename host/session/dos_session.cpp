@@ -95,19 +95,24 @@ bool DosSession::SetUp(int* status) {
   // program runs: nothing is drawn for a bad description or script.
   stateDirectory_ = StateDirectoryFromEnvironment();
   std::string problem;
-  if (!MakeStateDirectory(stateDirectory_, &problem) || !lock_.Acquire(stateDirectory_, &problem)) {
+  if (!MakeStateDirectory(stateDirectory_, &stateFolder_, &problem) ||
+      !lock_.Acquire(stateFolder_, &problem)) {
     Complain(problem);
     return false;
   }
+  stateFiles_ = std::make_unique<vpc::FileStore>(stateDirectory_, stateFolder_.Descriptor());
   const char* handover = std::getenv("PARVO_HANDOVER");
   if (handover != nullptr && std::strcmp(handover, "1") == 0 && lock_.Inherited()) {
-    inherited_ = LoadHandover(stateDirectory_);
+    inherited_ = LoadHandover(*stateFiles_);
     if (!inherited_) {
       Complain(HandoverPath(stateDirectory_) + ": the parent's machine state cannot be read");
       return false;
     }
     // The user started the parent (Parvoset): its name is the run's.
-    if (!inherited_->startedBy.empty()) self_ = inherited_->startedBy;
+    // It came through a file: shown as other outside text is.
+    if (!inherited_->startedBy.empty()) {
+      self_ = vpc::PrintableText(vpc::ShortText(inherited_->startedBy, 40));
+    }
   }
 
   const char* keysPath = std::getenv("PARVO_KEYS");
@@ -141,11 +146,17 @@ bool DosSession::SetUp(int* status) {
 
   try {
     source_ = inherited_ ? inherited_->source : SelectMachine(programName_, stateDirectory_);
-    machine_ = CreateMachine(source_, stateDirectory_);
+    machine_ = CreateMachine(source_, stateDirectory_, stateFolder_.Descriptor());
   } catch (const std::exception& e) {
     // DescriptionError names the file, the key and the problem; the rest
     // (a hard disk that cannot be made) names its folder.
     Complain(e.what());
+    return false;
+  }
+  // A board that cannot get on its wire would show a station waiting on
+  // no wire at all: said before anything runs.
+  if (const std::vector<std::string> wires = machine_->WireProblems(); !wires.empty()) {
+    Complain(source_.name + ": " + wires.front());
     return false;
   }
   if (inherited_) machine_->RestoreSnapshot(inherited_->snapshot);
@@ -156,7 +167,7 @@ bool DosSession::SetUp(int* status) {
     // The run's own program starts the file afresh; a child goes on with it.
     dumps_.emplace(screenPath != nullptr ? screenPath : "", !inherited_.has_value(), self_);
     if (!dumps_->Ok()) {
-      Complain(std::string(screenPath) + ": cannot be written");
+      Complain(dumps_->Problem());
       return false;
     }
     if (const char* shots = std::getenv("PARVO_SHOTS"); shots != nullptr && *shots != '\0') {
@@ -269,6 +280,13 @@ int DosSession::RunEntry() {
              "not the cable's");
   }
   if (!recorder_.Close()) Complain(std::string(std::getenv("PARVO_RECORD")) + ": cannot be written");
+  // A capture that lost frames (a full disk) must not pass for a whole
+  // one: said, and the run does not end as a success. (A child's board
+  // reports its own.)
+  if (const std::vector<std::string> lost = machine_->LostCaptures(); !lost.empty()) {
+    for (const std::string& line : lost) Complain(line);
+    if (status == 0) status = kMachineFailed;
+  }
   if (end == ChildEnd::kPoweredOff && !inherited_) Complain("the virtual PC was turned off");
   WriteAll(STDOUT_FILENO, machine_->StandardOutput());
   if (inherited_) {
@@ -281,7 +299,7 @@ int DosSession::RunEntry() {
     back.end = end;
     back.status = status;
     try {
-      SaveHandover(stateDirectory_, back);
+      SaveHandover(*stateFiles_, back);
     } catch (const std::exception& e) {
       Complain(e.what());
       return kMachineFailed;
@@ -299,7 +317,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   out.source = source_;
   out.snapshot = machine_->SaveSnapshot();
   if (scriptedDriver_) out.script = scriptedDriver_->Where();
-  SaveHandover(stateDirectory_, out);
+  SaveHandover(*stateFiles_, out);
 
   ChildRequest request;
   request.file = binary;
@@ -314,10 +332,19 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   request.terminalLent = !scripted_;
   recorder_.Flush();
   terminal_.Suspend();
-  const int status = RunChildProgram(request);
+  int endedBy = 0;
+  const int status = RunChildProgram(request, &endedBy);
   terminal_.Resume();
+  // Killed, the child could not hand the machine back or say anything
+  // itself: the run goes on from where this program stood, and says why.
+  if (endedBy != 0) {
+    const char* name = strsignal(endedBy);
+    Complain(program + " was ended by signal " + std::to_string(endedBy) +
+             (name != nullptr ? std::string(" (") + name + ")" : std::string()) +
+             "; the virtual PC goes on as it was before " + program + " started");
+  }
 
-  std::optional<Handover> back = LoadHandover(stateDirectory_);
+  std::optional<Handover> back = LoadHandover(*stateFiles_);
   if (back && back->end != ChildEnd::kRunning) {
     machine_->RestoreSnapshot(back->snapshot);
     if (scriptedDriver_) scriptedDriver_->MoveTo(back->script);

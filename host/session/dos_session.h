@@ -44,6 +44,10 @@ class DosSession : public CommandHost {
   const char* programName_;
 
   std::string stateDirectory_;
+  // Opened and checked once: the lock, the hand-over and the machine's
+  // files are reached through it, whatever happens to its path meanwhile.
+  vpc::HeldFolder stateFolder_;
+  std::unique_ptr<vpc::FileStore> stateFiles_;  // the hand-over's
   StateLock lock_;
   std::optional<Handover> inherited_;  // set in a child program
   MachineSource source_;

@@ -48,6 +48,16 @@ std::string HandoverPath(const std::string& stateDirectory) {
 }
 
 void SaveHandover(const std::string& stateDirectory, const Handover& h) {
+  vpc::FileStore state(stateDirectory);
+  SaveHandover(state, h);
+}
+
+std::optional<Handover> LoadHandover(const std::string& stateDirectory) {
+  vpc::FileStore state(stateDirectory);
+  return LoadHandover(state);
+}
+
+void SaveHandover(vpc::FileStore& state, const Handover& h) {
   nlohmann::json j;
   j["startedBy"] = h.startedBy;
   j["description"] = h.source.json;
@@ -59,13 +69,13 @@ void SaveHandover(const std::string& stateDirectory, const Handover& h) {
   nlohmann::json parts = nlohmann::json::object();
   for (const auto& [key, blob] : h.snapshot) parts[key] = nlohmann::json::binary(blob);
   j["snapshot"] = parts;
-  vpc::FileStore(stateDirectory).Save(kKey, nlohmann::json::to_cbor(j));
+  state.Save(kKey, nlohmann::json::to_cbor(j));
 }
 
-std::optional<Handover> LoadHandover(const std::string& stateDirectory) {
+std::optional<Handover> LoadHandover(vpc::FileStore& state) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = vpc::FileStore(stateDirectory).Load(kKey, kLargestHandover);
+    bytes = state.Load(kKey, kLargestHandover);
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }

@@ -9,6 +9,7 @@
 #include "host/session/machine_selection.h"
 #include "host/scripted/scripted_driver.h"
 #include "virtual_pc/core/snapshot.h"
+#include "virtual_pc/files/file_store.h"
 
 namespace host {
 
@@ -29,8 +30,10 @@ struct Handover {
 std::string HandoverPath(const std::string& stateDirectory);
 
 // Throws std::runtime_error when it cannot be written.
+void SaveHandover(vpc::FileStore& state, const Handover& handover);
 void SaveHandover(const std::string& stateDirectory, const Handover& handover);
 // nullopt when missing or unreadable.
+std::optional<Handover> LoadHandover(vpc::FileStore& state);
 std::optional<Handover> LoadHandover(const std::string& stateDirectory);
 
 }  // namespace host

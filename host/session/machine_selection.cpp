@@ -77,8 +77,10 @@ MachineSource SelectMachine(const char* programName, const std::string& stateDir
 }
 
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
-                                            const std::string& stateDirectory) {
-  return vpc::Machine::Create(source.json, source.name, source.baseDirectory, stateDirectory);
+                                            const std::string& stateDirectory,
+                                            int stateFolderFd) {
+  return vpc::Machine::Create(source.json, source.name, source.baseDirectory, stateDirectory,
+                              stateFolderFd);
 }
 
 }  // namespace host

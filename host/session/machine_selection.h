@@ -23,7 +23,10 @@ struct MachineSource {
 // program. Throws vpc::DescriptionError with a one-line message.
 MachineSource SelectMachine(const char* programName, const std::string& stateDirectory);
 
+// `stateFolderFd`: the state directory as the program opened it (-1: opened
+// by the machine).
 std::unique_ptr<vpc::Machine> CreateMachine(const MachineSource& source,
-                                            const std::string& stateDirectory);
+                                            const std::string& stateDirectory,
+                                            int stateFolderFd = -1);
 
 }  // namespace host

@@ -3,13 +3,21 @@
 #pragma once
 #include <string>
 
+#include "virtual_pc/files/fresh_file.h"
+
 namespace host {
 
 // PARVO_STATE, else $XDG_STATE_HOME/parvo, else ~/.local/state/parvo, as an
 // absolute path (a relative one counts from the current directory).
 std::string StateDirectoryFromEnvironment();
 
-// Creates the directory (and its parents). False with *problem on failure.
+// Creates the directory (and its parents) and opens it once into *folder
+// (never through a link). False with a one-line *problem when it cannot be
+// made, or when it is not fit to hold the state: another's, open to others,
+// in a folder others could swap it in (open to them without the sticky
+// bit, or another user's), or already holding files that are not a state
+// directory's (an empty folder, or one a run made, is taken).
+bool MakeStateDirectory(const std::string& path, vpc::HeldFolder* folder, std::string* problem);
 bool MakeStateDirectory(const std::string& path, std::string* problem);
 
 // Holds the state directory for one running program at a time. A child
@@ -24,6 +32,7 @@ class StateLock {
 
   // Takes the lock, or adopts the one the parent handed over. False with a
   // one-line *problem when another program holds it.
+  bool Acquire(const vpc::HeldFolder& folder, std::string* problem);
   bool Acquire(const std::string& directory, std::string* problem);
   // The lock's descriptor (closed on exec; the one child that shares the
   // lock is given a copy explicitly).

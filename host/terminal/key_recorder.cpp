@@ -10,6 +10,7 @@
 #include "host/screen/cp437.h"
 #include "host/scripted/key_script.h"
 #include "virtual_pc/description/printable_text.h"
+#include "virtual_pc/files/fresh_file.h"
 
 namespace host {
 namespace {
@@ -34,15 +35,19 @@ bool KeyRecorder::Open(const std::string& path, bool append, std::string* proble
   failed_ = false;
   lineLength_ = 0;
   text_.clear();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  fd_ = open(path.c_str(), flags, 0644);
-  if (fd_ < 0) {
-    *problem = path + ": cannot be written: " + std::strerror(errno);
-    return false;
+  if (append) {
+    // A program started by another goes on with its parent's file: a plain
+    // file only, never through a link.
+    fd_ = vpc::OpenPlainFileToAppend(path, problem);
+    return fd_ >= 0;
   }
+  // Made afresh and renamed into place at once, then written as the keys
+  // come: nothing is written through a link, FIFO or device left there.
+  fd_ = vpc::MakeFileInPlace(path, problem);
+  if (fd_ < 0) return false;
   // Whatever is written from here on goes to the end, so that a child
   // program's keys land after its parent's.
-  if (!append) fcntl(fd_, F_SETFL, O_APPEND);
+  fcntl(fd_, F_SETFL, O_APPEND);
   return true;
 }
 

@@ -1,17 +1,80 @@
-"""Removing what lab runners that were killed outright left behind."""
+"""The runner's marker, and removing what lab runners that were killed
+outright left behind: only what a lab made, known by the marker in its
+folder, never by a name alone."""
+import json
 import os
-import re
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 
 from parvolab.settings import NAMESPACE_PREFIX
 from parvolab.ssh_hosts import clean_remote_leftovers
 
+# In every lab's folder: the runner's process ID and start time (so a
+# process ID used again by another program does not pass for the runner),
+# and the namespaces it made (their links and devices live in them).
+MARKER = ".parvolab-runner.json"
 
-def gone(pid):
-    return not os.path.exists("/proc/%s" % pid)
+
+def start_time(pid):
+    """The process's start time in clock ticks since boot, or None when no
+    such process runs."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="ascii", errors="replace") as f:
+            fields = f.read()
+    except OSError:
+        return None
+    # The command name (field 2) is in parentheses and may hold anything.
+    return int(fields[fields.rindex(")") + 2:].split()[19])
+
+
+def write_marker(made):
+    """(Re)writes the marker in the lab's folder: made afresh and renamed
+    into place, so a reader never sees half of it."""
+    pid = os.getpid()
+    marker = {"runner": pid, "started": start_time(pid), "namespaces": list(made.namespaces)}
+    fresh = os.path.join(made.folder, MARKER + ".new")
+    try:
+        os.unlink(fresh)
+    except FileNotFoundError:
+        pass
+    fd = os.open(fresh, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        json.dump(marker, f)
+    os.rename(fresh, os.path.join(made.folder, MARKER))
+
+
+def read_marker(folder):
+    """The marker of a lab's folder of this user's, or None (no marker, not
+    this user's folder, a link, or not the marker the runner writes)."""
+    try:
+        info = os.lstat(folder)
+        if not os.path.isdir(folder) or os.path.islink(folder) or info.st_uid != os.geteuid():
+            return None
+        fd = os.open(os.path.join(folder, MARKER), os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+    except OSError:
+        return None
+    try:
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            return None
+        marker = json.loads(os.read(fd, 1 << 16).decode("utf-8"))
+    except (OSError, ValueError):
+        return None
+    finally:
+        os.close(fd)
+    if (not isinstance(marker, dict) or not isinstance(marker.get("runner"), int)
+            or not isinstance(marker.get("started"), int)
+            or not isinstance(marker.get("namespaces"), list)):
+        return None
+    return marker
+
+
+def runner_gone(marker):
+    """Whether the runner that wrote the marker has ended (its process ID
+    free, or taken by a process started at another time)."""
+    return start_time(marker["runner"]) != marker["started"]
 
 
 def kill_all(pids):
@@ -22,44 +85,81 @@ def kill_all(pids):
             pass
 
 
+def within(path, folder):
+    return path == folder or path.startswith(folder + os.sep)
+
+
 def processes_in(folder):
-    """Processes working in `folder` or naming it (its stations, switches
-    and filters)."""
+    """Processes working in the lab's folder or given a file in it (its
+    stations, switches and filters): the folder itself or what is inside,
+    never a folder whose name merely begins the same."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cwd = os.readlink("/proc/%s/cwd" % pid)
             with open("/proc/%s/cmdline" % pid, "rb") as f:
-                command = f.read().decode(errors="replace")
+                words = f.read().decode(errors="replace").split("\0")
         except OSError:
             continue
-        if cwd.startswith(folder) or folder in command:
+        if within(cwd, folder) or any(within(w, folder) for w in words):
             found.append(pid)
     return found
+
+
+def namespaces_now():
+    listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
+    return {line.split()[0] for line in listed.splitlines() if line.split()}
+
+
+def clean_namespaces(marker, existing, said):
+    prefix = "%s%d-" % (NAMESPACE_PREFIX, marker["runner"])
+    for name in marker["namespaces"]:
+        # Only names of the runner's own making, as it names them.
+        if not isinstance(name, str) or not name.startswith(prefix) or name not in existing:
+            continue
+        kill_all(subprocess.run(["ip", "netns", "pids", name], capture_output=True,
+                                text=True).stdout.split())
+        subprocess.run(["ip", "netns", "delete", name], capture_output=True)
+        if name in namespaces_now():
+            said.append("left namespace %s: it could not be deleted" % name)
+        else:
+            said.append("removed namespace " + name)
 
 
 def clean_leftovers():
     """What lab runners that no longer run left (killed outright, with no
     chance to clean up): their namespaces and the processes in them, their
-    folders and the processes working there, and their folders on the hosts
-    they reached over SSH. A running lab's are its own."""
-    listed = subprocess.run(["ip", "netns", "list"], capture_output=True, text=True).stdout
-    for line in listed.splitlines():
-        name = line.split()[0] if line.split() else ""
-        m = re.match(re.escape(NAMESPACE_PREFIX) + r"(\d+)-", name)
-        if m and gone(m.group(1)):
-            kill_all(subprocess.run(["ip", "netns", "pids", name], capture_output=True,
-                                    text=True).stdout.split())
-            subprocess.run(["ip", "netns", "delete", name])
-            print("removed namespace " + name)
+    folders and the processes working there, as each runner's marker names
+    them, and their folders on the hosts they reached over SSH. A running lab's are its own; a folder without a runner's marker
+    (a user's, of a similar name) is left alone and said to be."""
+    said = []
+    try:
+        existing = namespaces_now()
+    except OSError:
+        existing = set()
     folders = tempfile.gettempdir()
     for name in sorted(os.listdir(folders)):
-        m = re.match(re.escape(NAMESPACE_PREFIX) + r"(\d+)-", name)
-        if m and gone(m.group(1)):
-            folder = os.path.join(folders, name)
-            kill_all(processes_in(folder))
-            if not clean_remote_leftovers(folder):
-                print("kept folder %s: its record names hosts still to clean" % folder)
-                continue
-            shutil.rmtree(folder, ignore_errors=True)
-            print("removed folder " + folder)
+        if not name.startswith(NAMESPACE_PREFIX):
+            continue
+        folder = os.path.join(folders, name)
+        marker = read_marker(folder)
+        if marker is None:
+            said.append("left %s: not a lab's folder (no runner's marker in it)" % folder)
+            continue
+        if not runner_gone(marker):
+            said.append("left folder %s: its runner (process %d) still runs"
+                        % (folder, marker["runner"]))
+            continue
+        clean_namespaces(marker, existing, said)
+        kill_all(processes_in(folder))
+        if not clean_remote_leftovers(folder, said.append):
+            said.append("kept folder %s: its record names hosts still to clean" % folder)
+            continue
+        problems = []
+        shutil.rmtree(folder, onerror=lambda function, path, info: problems.append(path))
+        if os.path.lexists(folder):
+            said.append("left folder %s: %d entries could not be removed" % (folder, len(problems)))
+        else:
+            said.append("removed folder " + folder)
+    for line in said:
+        print(line)

@@ -1,8 +1,88 @@
 """The lab's description: its hosts, their stations and the pairs they make."""
 import json
+import os
+import re
+import stat
 
 from parvolab.settings import SCHEMA, LabError
 from parvolab.ssh_hosts import Remote
+
+# As the programs read their machine descriptions: a regular file of at
+# most 1 MiB, nested at most 32 levels deep (a lab's own keys go four deep).
+LARGEST = 1 << 20
+DEEPEST = 32
+# A value quoted in a message (the schema's checker quotes whole lists).
+LONGEST_QUOTE = 200
+
+
+def kind_of(mode):
+    for test, name in ((stat.S_ISDIR, "a directory"), (stat.S_ISFIFO, "a FIFO"),
+                       (stat.S_ISSOCK, "a socket"), (stat.S_ISCHR, "a device"),
+                       (stat.S_ISBLK, "a device"), (stat.S_ISLNK, "a symbolic link")):
+        if test(mode):
+            return name
+    return "not a regular file"
+
+
+def short(text, most=LONGEST_QUOTE):
+    """Text for a one-line message: control characters escaped, cut with
+    "..." when long."""
+    text = re.sub(r"[\x00-\x1f\x7f-\x9f]", lambda m: "\\x%02X" % ord(m.group()), str(text))
+    return text if len(text) <= most else text[:most] + "..."
+
+
+def read_text(path):
+    """The description's text: looked at before it is opened (a FIFO would
+    hang the runner, a device never ends), and read within the bound."""
+    try:
+        before = os.stat(path)
+    except OSError as e:
+        raise LabError("%s: cannot be read: %s" % (path, e.strerror))
+    if not stat.S_ISREG(before.st_mode):
+        raise LabError("%s: is %s, not a lab description" % (path, kind_of(before.st_mode)))
+    too_large = LabError("%s: larger than 1 MiB, too large for a lab description" % path)
+    if before.st_size > LARGEST:
+        raise too_large
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
+    except OSError as e:
+        raise LabError("%s: cannot be read: %s" % (path, e.strerror))
+    try:
+        opened = os.fstat(fd)
+        if not stat.S_ISREG(opened.st_mode):
+            raise LabError("%s: is %s, not a lab description" % (path, kind_of(opened.st_mode)))
+        data = b""
+        # Bounded while it is read: a file that gives more than its size
+        # said (a /proc file, one that grows) stops at the bound.
+        while True:
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                break
+            data += chunk
+            if len(data) > LARGEST:
+                raise too_large
+    except OSError as e:
+        raise LabError("%s: cannot be read: %s" % (path, e.strerror))
+    finally:
+        os.close(fd)
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise LabError("%s: not UTF-8 (byte %d)" % (path, e.start))
+
+
+def check_depth(path, text):
+    """Refuses nesting past DEEPEST before the JSON reader (which recurses)
+    sees it; in linear time, strings skipped."""
+    depth = 0
+    for m in re.finditer(r'"(?:[^"\\]|\\.)*"|[\[{]|[\]}]', text):
+        token = m.group()
+        if token in "[{":
+            depth += 1
+            if depth > DEEPEST:
+                raise LabError("%s: nested more than %d levels deep" % (path, DEEPEST))
+        elif token in "]}":
+            depth -= 1
 
 
 class Station:
@@ -45,11 +125,12 @@ class Pair:
 
 
 def load_lab(path):
+    text = read_text(path)
+    check_depth(path, text)
     try:
-        with open(path, encoding="utf-8") as f:
-            lab = json.load(f)
-    except (OSError, ValueError) as e:
-        raise LabError("%s: %s" % (path, e))
+        lab = json.loads(text)
+    except (ValueError, RecursionError) as e:
+        raise LabError("%s: not valid JSON: %s" % (path, short(e)))
     try:
         import jsonschema
     except ImportError:
@@ -59,7 +140,13 @@ def load_lab(path):
     error = jsonschema.exceptions.best_match(jsonschema.Draft7Validator(schema).iter_errors(lab))
     if error is not None:
         where = "/".join(str(p) for p in error.absolute_path) or "the lab"
-        raise LabError("%s: %s: %s" % (path, where, error.message))
+        # The checker quotes the value it refused, a whole list of hosts too:
+        # the quote is cut, what is wrong with it kept.
+        message = error.message
+        quoted = repr(error.instance)
+        if len(quoted) > 60 and quoted in message:
+            message = message.replace(quoted, short(quoted, 60))
+        raise LabError("%s: %s: %s" % (path, short(where), short(message)))
     hosts = [Host(i, h) for i, h in enumerate(lab["hosts"])]
     names = [h.name for h in hosts]
     if len(set(names)) != len(names):

@@ -18,7 +18,7 @@ def make_namespaces(made, hosts, join, pairs):
     if done.returncode != 0:
         raise LabError("cannot make a network namespace (%s): run with --no-namespaces"
                        % (done.stderr.strip().splitlines() or ["ip netns add failed"])[0])
-    made.namespaces.append(wire)
+    made.add_namespace(wire)
     # The bridge, in a namespace of its own: the hosts' cables end there and
     # nowhere else.
     run(["ip", "-n", wire, "link", "add", "lab", "type", "bridge"], "the lab's bridge")
@@ -26,7 +26,7 @@ def make_namespaces(made, hosts, join, pairs):
     for h in hosts:
         h.namespace = prefix + str(h.index + 1)
         run(["ip", "netns", "add", h.namespace], "host " + h.name)
-        made.namespaces.append(h.namespace)
+        made.add_namespace(h.namespace)
         port = "host%d" % (h.index + 1)
         run(["ip", "-n", wire, "link", "add", port, "type", "veth", "peer", "name", "eth0",
              "netns", h.namespace], "host %s's cable" % h.name)

@@ -21,6 +21,14 @@ class Made:
         # hosts' folders, over their ssh connections).
         self.before_undo = []
 
+    def add_namespace(self, name):
+        """A namespace made: undone at the end, and named in the folder's
+        marker for `--clean` should the runner be killed outright."""
+        self.namespaces.append(name)
+        if self.folder:
+            from parvolab.clean import write_marker
+            write_marker(self)
+
     def undo(self):
         for step in self.before_undo:
             step()
@@ -40,6 +48,13 @@ class Made:
         self.namespaces = []
         if self.folder and not self.keep:
             shutil.rmtree(self.folder, ignore_errors=True)
+        elif self.folder:
+            # Kept for the user: no more a leftover for `--clean` to remove.
+            from parvolab.clean import MARKER
+            try:
+                os.unlink(os.path.join(self.folder, MARKER))
+            except OSError:
+                pass
         self.folder = None
 
 

@@ -453,7 +453,7 @@ def take_down(hosts):
         t.join(25)
 
 
-def clean_remote_leftovers(folder):
+def clean_remote_leftovers(folder, say=print):
     """What a killed runner left on its remote hosts, from its record in
     its folder here; False when a host could not be reached, so that the
     record is kept for the next `--clean`."""
@@ -472,8 +472,8 @@ def clean_remote_leftovers(folder):
         except subprocess.TimeoutExpired:
             why = "no answer in 30 s"
         if why is None:
-            print("removed %s on %s" % (e["folder"], e["target"]))
+            say("removed %s on %s" % (e["folder"], e["target"]))
         else:
-            print("could not remove %s on %s: %s" % (e["folder"], e["target"], why))
+            say("could not remove %s on %s: %s" % (e["folder"], e["target"], why))
             cleaned = False
     return cleaned

@@ -215,6 +215,8 @@ class Scratch:
         self.root = tempfile.mkdtemp(prefix="parvo-docs-")
         for folder in ("build", "build-test", "home", "tmp", "run"):
             os.makedirs(os.path.join(self.root, folder))
+        # A runtime folder as a session gives one: the user's alone.
+        os.chmod(os.path.join(self.root, "run"), 0o700)
         for link in ("build/bin", "build-test/bin"):
             os.symlink(os.path.abspath(ARGS.bin), os.path.join(self.root, link))
         os.symlink(os.path.join(ARGS.source, "examples"), os.path.join(self.root, "examples"))

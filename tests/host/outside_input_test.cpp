@@ -14,6 +14,13 @@ namespace {
 
 constexpr size_t kBound = 1 << 20;  // what either file may hold
 
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 using testing_support::RunProgram;
 using testing_support::RunRequest;
 
@@ -28,7 +35,7 @@ struct Refusal {
   const char* keys;         // the script's text
   // The line after "PROGRAM: " ("@FILE@" for the file named), or its end
   // after the run's own folder ("machine.json: ...", "keys.txt: ...").
-  const char* message;
+  std::string message;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
@@ -63,7 +70,7 @@ TEST_P(RefusalTest, IsOneLineNamingTheFileWithStatus2) {
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_TRUE(result.dumps.empty());
   EXPECT_TRUE(result.standardOutput.empty());
-  std::string message = c.message;
+  std::string message = c.message;  // NOLINT
   if (const size_t at = message.find("@FILE@"); at != std::string::npos) {
     message.replace(at, 6, named);
     EXPECT_EQ(result.standardError, std::string(c.program) + ": " + message + "\n");
@@ -99,6 +106,44 @@ INSTANTIATE_TEST_SUITE_P(
                 "Esc",
                 "machine.json: boards[0].segment: \"cmd://\" is not a wire; use ptp://, vde://, "
                 "vxvde://, udp:// or tap://"},
+        // Read in linear time whatever it holds: a list of a third of a
+        // million empty objects is refused at once, by its count, and so is
+        // one the description has no key for (after the whole of it is
+        // read).
+        Refusal{"AMegabyteOfEmptyBoards", "parvolin", "", "",
+                "{\"boards\": [{}" + Repeated(",{}", 349000) + "]}", "Esc",
+                "machine.json: boards: 349001 boards; a PC has room for 16 (PCI devices 10h-1Fh)"},
+        Refusal{"AMegabyteOfEmptyObjectsUnderAnUnknownKey", "parvolin", "", "",
+                "{\"x\": [{}" + Repeated(",{}", 349000) + "]}", "Esc", "machine.json: x: unknown key"},
+        Refusal{"ThirtyOneThousandBoards", "parvolin", "", "",
+                "{\"boards\": [{\"io_base\": 768, \"irq\": 5}" +
+                    Repeated(",{\"io_base\": 768, \"irq\": 5}", 30999) + "]}",
+                "Esc", "machine.json: boards: 31000 boards; a PC has room for 16 (PCI devices 10h-1Fh)"},
+        Refusal{"SeventeenBoards", "parvolin", "", "",
+                "{\"boards\": [{}" + Repeated(",{}", 16) + "]}", "Esc",
+                "machine.json: boards: 17 boards; a PC has room for 16 (PCI devices 10h-1Fh)"},
+        Refusal{"SixtyFivePortRanges", "parvolin", "", "",
+                "{\"io_devices\": [{}" + Repeated(",{}", 64) + "]}", "Esc",
+                "machine.json: io_devices: 65 port ranges; at most 64 are taken"},
+        // A value from the file is cut in the message: a key name of most
+        // of a megabyte does not make a line of that length.
+        Refusal{"AMegabyteKeyName", "parvolin", "", "",
+                "{\"" + std::string(1000000, 'k') + "\": 1}", "Esc",
+                "machine.json: " + std::string(80, 'k') + "...: unknown key"},
+        // A board that cannot get on its wire is refused before the DOS
+        // program starts, never a station waiting on no wire.
+        Refusal{"ASocketNameTooLong", "parvolin", "", "",
+                "{\"boards\": [{\"io_base\": \"0x6100\", \"irq\": 11, \"segment\": \"ptp:///tmp/" +
+                    std::string(103, 'w') + "\"}]}",
+                "Esc",
+                "machine.json: boards[0].segment: \"ptp:///tmp/" + std::string(103, 'w') +
+                    "\": the socket's name would be 108 bytes long, more than the 107 a Unix "
+                    "socket's name may have; use a shorter folder"},
+        Refusal{"ASwitchThatIsNotThere", "parvolin", "", "",
+                R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "vde:///nonexistent/switch"}]})",
+                "Esc",
+                "machine.json: boards[0].segment: \"vde:///nonexistent/switch\": no VDE switch is "
+                "running there (no /nonexistent/switch/ctl)"},
         Refusal{"KeyScriptIsAFolder", "parvolin", "@DIR@", "", "", "",
                 "@FILE@: is a directory, not a key script"},
         Refusal{"DescriptionIsAFolder", "parvolin", "", "@DIR@", "", "Esc",
@@ -129,6 +174,28 @@ TEST(OutsideInput, AKeyScriptOfExactlyTheBoundRuns) {
   const auto result = RunProgram(request);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 0);
+}
+
+// A runtime folder that is not the user's alone is refused before the run
+// when a board's wire is to be in it, with one line and status 2; the
+// board never sits off its wire without a word.
+TEST(OutsideInput, ARefusedRuntimeFolderIsOneLineBeforeTheRun) {
+  const std::string runtime = testing_support::MakeTempDir("runtime");
+  chmod(runtime.c_str(), 0777);
+  RunRequest request;
+  request.args = {"X"};
+  request.keys = "Esc";
+  request.machineJson =
+      R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "ptp://parvo-wire"}]})";
+  request.env["XDG_RUNTIME_DIR"] = runtime;
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_TRUE(result.dumps.empty());
+  const std::string line = "/machine.json: boards[0].segment: XDG_RUNTIME_DIR " + runtime +
+                           ": others may enter it (mode 0777); a wire's socket must be in a "
+                           "folder of this user's alone (mode 0700)\n";
+  EXPECT_NE(result.standardError.find(line), std::string::npos) << result.standardError;
+  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
 }
 
 }  // namespace

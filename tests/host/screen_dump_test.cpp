@@ -64,16 +64,26 @@ TEST(ScreenDumpTest, ReadsBackCellForCell) {
   }
 }
 
-// Dumps that cannot be written (a full disk) are said to be lost, once,
-// however many there were; the run goes on to its end.
+// Dumps that cannot be written (a full disk, here a file-size limit below
+// one dump) are said to be lost, once, however many there were; the run
+// goes on to its end.
 TEST(ScreenDumpTest, DumpsLostOnAFullDiskAreSaidOnce) {
+  const std::string state = testing_support::MakeTempDir("state");
+  testing_support::RunRequest made;  // the state directory made whole first
+  made.keys = "";
+  made.stateDir = state;
+  testing_support::RunProgram(made);
   testing_support::RunRequest request;
   request.keys = "snap:a snap:b Space snap:c";
-  request.env = {{"PARVO_SCREEN", "/dev/full"}};
+  request.stateDir = state;
+  request.workDir = testing_support::MakeTempDir("work");
+  request.env = {{"PARVO_SCREEN", request.workDir + "/screens"}};
+  request.fileSizeLimit = 1024;
   const auto run = testing_support::RunProgram(request);
-  EXPECT_EQ(run.standardError,
-            "parvolin: /dev/full: cannot be written: No space left on device\n"
-            "parvolin: the key script is used up and the program waits for a key\n");
+  EXPECT_EQ(run.standardError, "parvolin: " + request.workDir +
+                                   "/screens: cannot be written: File too large\n"
+                                   "parvolin: the key script is used up and the program waits "
+                                   "for a key\n");
   EXPECT_EQ(run.exitStatus, 124) << "the script ended while the program waited for a key";
 }
 

@@ -116,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "/board0.eeprom.bin: larger than 128 bytes, too large for a file of the "
                  "machine's state"},
+        // Not a state directory at all: --state=/etc puts no drive_c/ and no
+        // lock among the system's files.
+        Prepared{"AFolderOfOtherFiles",
+                 [](const std::string& s, const std::string&) {
+                   testing_support::WriteFile(s + "/passwd", "root:x:0:0::/root:/bin/sh\n");
+                 },
+                 ": holds files that are not a virtual PC's state (\"passwd\"); the state "
+                 "directory must be empty or one the programs made"},
+        // One a run made (it holds the lock) is the user's to put things in.
+        Prepared{"AStateDirectoryWithAFileOfTheUsers",
+                 [](const std::string& s, const std::string&) {
+                   testing_support::WriteFile(s + "/lock", "");
+                   testing_support::WriteFile(s + "/notes.txt", "mine");
+                 },
+                 ""},
+        Prepared{"ALinkToAPrivateFolder",
+                 [](const std::string& s, const std::string&) {
+                   const std::string real = s + ".real";
+                   fs::rename(s, real);
+                   fs::create_directory_symlink(real, s);
+                 },
+                 ": is a symbolic link, not a folder"},
         // Made by the programs afresh, so a planted link is replaced, not
         // written through, and the run goes on.
         Prepared{"EepromSaveLinkedElsewhere",
@@ -124,6 +146,79 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  ""}),
     [](const ::testing::TestParamInfo<Prepared>& param) { return std::string(param.param.name); });
+
+// --state=/etc: a folder of other files is refused before anything is
+// made in it.
+TEST(StateDirectory, AFolderOfOtherFilesGetsNothingOfTheVirtualPcs) {
+  const std::string folder = testing_support::MakeTempDir("etc");
+  chmod(folder.c_str(), 0755);
+  testing_support::WriteFile(folder + "/hosts", "127.0.0.1 localhost\n");
+  RunRequest request;
+  request.args = {"--state=" + folder, "/?"};
+  request.keys = "";
+  const auto result = RunProgram(request);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardError,
+            "parvolin: " + folder +
+                ": holds files that are not a virtual PC's state (\"hosts\"); the state directory "
+                "must be empty or one the programs made\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"hosts"});
+}
+
+// The state directory's own folder: someone who may rename its entries
+// could swap the state directory for a link between one check and the
+// next program's (a child on the same virtual PC). Others' write access
+// without the sticky bit, or another user's folder, is refused; a sticky
+// folder open to all (/tmp) is taken, as is one of the user's own.
+TEST(StateDirectory, AFolderOthersCouldSwapItInIsRefused) {
+  struct Case {
+    const char* what;
+    mode_t parentMode;
+    uid_t parentOwner;  // 0: the test's own user
+    const char* problem;  // after "STATE: is in PARENT" ("" taken)
+  };
+  const Case cases[] = {
+      {"the user's own", 0755, 0, ""},
+      {"open to all, sticky", 01777, 0, ""},
+      {"open to all", 0777, 0,
+       ", which others can write to (and no sticky bit), so they could swap it; the virtual PC's "
+       "state must be in a folder only you can write to"},
+      {"open to the group", 0775, 0,
+       ", which others can write to (and no sticky bit), so they could swap it; the virtual PC's "
+       "state must be in a folder only you can write to"},
+      {"another user's", 0755, 12345,
+       ", a folder of another user's (uid 12345), who could swap it; the virtual PC's state must "
+       "be in a folder of your own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.parentOwner != 0 && geteuid() != 0) continue;
+    const std::string parent = testing_support::MakeTempDir("parent") + "/shared";
+    fs::create_directory(parent);
+    chmod(parent.c_str(), c.parentMode);
+    if (c.parentOwner != 0) {
+      ASSERT_EQ(chown(parent.c_str(), c.parentOwner, c.parentOwner), 0);
+    }
+    const std::string state = parent + "/state";
+    RunRequest request;
+    request.stateDir = state;
+    request.args = {"/?"};
+    request.keys = "";
+    const auto result = RunProgram(request);
+    if (*c.problem == '\0') {
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(result.exitStatus, 0);
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.standardError,
+              "parvolin: " + state + ": is in " + parent + c.problem + "\n");
+  }
+}
 
 // A program started by the holder of the lock adopts it through
 // PARVO_LOCK_FD, but only if that descriptor really is the state's lock

@@ -405,8 +405,144 @@ class Descriptions(LabCase):
                 self.assertEqual(os.listdir(lab.tmp), [])
 
 
-GROUPS = {"descriptions": Descriptions, "two_hosts": TwoHosts, "loss": LossOnOneLink,
-          "interrupted": Interrupted, "without_namespaces": WithoutNamespaces}
+class DescriptionFiles(LabCase):
+    """The description is read as the programs read theirs: only a regular
+    file, at most 1 MiB (bounded while it is read), at most 32 levels deep;
+    every refusal one line, status 2, and short."""
+
+    def refused(self, path, words):
+        lab = Lab({})
+        lab.argv = lab.argv[:-1] + ["--no-namespaces", path]
+        done = lab.run(timeout=30)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, "")
+        self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+        self.assertIn(words, done.stderr)
+        self.assertLess(len(done.stderr), 400, "a one-line message of a readable length")
+        self.assertEqual(os.listdir(lab.tmp), [])
+
+    def test_what_is_no_description_is_refused_at_once(self):
+        scratch = tempfile.mkdtemp(prefix="lab-files-")
+        fifo = os.path.join(scratch, "fifo")
+        os.mkfifo(fifo)
+        cases = [("a FIFO nobody writes to", fifo, "is a FIFO, not a lab description"),
+                 ("an endless device", "/dev/zero", "is a device, not a lab description"),
+                 ("a folder", scratch, "is a directory, not a lab description"),
+                 ("not there", os.path.join(scratch, "none.json"), "No such file or directory")]
+        large = os.path.join(scratch, "large.json")
+        with open(large, "w", encoding="utf-8") as f:
+            f.write(" " * (1 << 20) + "{}")
+        cases.append(("one byte past 1 MiB and more", large,
+                      "larger than 1 MiB, too large for a lab description"))
+        for levels, words in ((33, "nested more than 32 levels deep"),
+                              (100000, "nested more than 32 levels deep"),
+                              (32, "the lab: ")):
+            deep = os.path.join(scratch, "deep%d.json" % levels)
+            with open(deep, "w", encoding="utf-8") as f:
+                # Brackets in a string do not count.
+                f.write('{"x": "[[[[", "y": ' + "[" * (levels - 1) + "]" * (levels - 1) + "}")
+            cases.append(("%d levels" % levels, deep, words))
+        many = os.path.join(scratch, "many.json")
+        with open(many, "w", encoding="utf-8") as f:
+            json.dump({"hosts": [{"name": "h%d" % i, "stations": []} for i in range(300)]}, f)
+        cases.append(("300 hosts", many, "is too long"))
+        for name, path, words in cases:
+            with self.subTest(name):
+                self.refused(path, words)
+        shutil.rmtree(scratch)
+
+    def test_a_mangled_description_is_refused_in_one_line(self):
+        """The reader's own fuzzing: random cuts and byte changes of a good
+        description give a lab or a LabError, never another exception."""
+        import random
+        sys.path.insert(0, source("scripts"))
+        from parvolab.description import load_lab
+        from parvolab.settings import LabError
+        good = json.dumps(LOSS_LAB).encode()
+        scratch = tempfile.mkdtemp(prefix="lab-fuzz-")
+        path = os.path.join(scratch, "lab.json")
+        chance = random.Random(31)
+        for _ in range(300):
+            data = bytearray(good)
+            for _ in range(chance.randint(1, 8)):
+                at = chance.randrange(len(data))
+                data[at:at + chance.randint(0, 3)] = bytes(chance.randrange(256)
+                                                           for _ in range(chance.randint(0, 3)))
+            with open(path, "wb") as f:
+                f.write(bytes(data))
+            try:
+                load_lab(path)
+            except LabError as e:
+                self.assertNotIn("\n", str(e))
+        shutil.rmtree(scratch)
+
+
+class CleanUp(LabCase):
+    """`--clean` removes what a lab runner that was killed outright left, known
+    by the runner's marker in the lab's folder, never by a name alone."""
+
+    def dead_pid(self):
+        child = subprocess.Popen(["true"])
+        child.wait()
+        return child.pid
+
+    def test_a_users_folder_and_process_of_a_similar_name_are_left_alone(self):
+        sys.path.insert(0, source("scripts"))
+        from parvolab.clean import MARKER, start_time
+        tmp = tempfile.mkdtemp(prefix="lab-clean-")
+        dead = self.dead_pid()
+        # A user's folder that merely looks like a lab's, and a process in it.
+        notes = os.path.join(tmp, "parvolab-%d-notes" % dead)
+        os.makedirs(notes)
+        with open(os.path.join(notes, "todo.txt"), "w", encoding="utf-8") as f:
+            f.write("mine\n")
+        user = subprocess.Popen(["sleep", "60"], cwd=notes)
+        # One whose name begins like the leftover's, and its process.
+        leftover = os.path.join(tmp, "parvolab-%d-abc" % dead)
+        lookalike = leftover + "d"
+        os.makedirs(lookalike)
+        beside = subprocess.Popen(["sleep", "60"], cwd=lookalike)
+        # A killed runner's folder, its marker, and a station left running.
+        os.makedirs(os.path.join(leftover, "station"))
+        with open(os.path.join(leftover, MARKER), "w", encoding="utf-8") as f:
+            json.dump({"runner": dead, "started": 1, "namespaces": []}, f)
+        station = subprocess.Popen(["sleep", "60"], cwd=os.path.join(leftover, "station"))
+        # A running lab's folder: its runner (here this test) still runs.
+        running = os.path.join(tmp, "parvolab-%d-run" % os.getpid())
+        os.makedirs(running)
+        with open(os.path.join(running, MARKER), "w", encoding="utf-8") as f:
+            json.dump({"runner": os.getpid(), "started": start_time(os.getpid()),
+                       "namespaces": []}, f)
+        try:
+            done = subprocess.run([source("scripts", "lab"), "--clean"], capture_output=True,
+                                  text=True, env=dict(os.environ, TMPDIR=tmp), timeout=30)
+            print(done.stdout + done.stderr)
+            self.assertEqual(done.returncode, 0)
+            lines = done.stdout.splitlines()
+            self.assertIn("removed folder " + leftover, lines)
+            self.assertIn("left %s: not a lab's folder (no runner's marker in it)" % notes, lines)
+            self.assertIn("left %s: not a lab's folder (no runner's marker in it)" % lookalike,
+                          lines)
+            self.assertIn("left folder %s: its runner (process %d) still runs"
+                          % (running, os.getpid()), lines)
+            self.assertFalse(os.path.exists(leftover))
+            self.assertTrue(os.path.exists(os.path.join(notes, "todo.txt")))
+            self.assertTrue(os.path.exists(lookalike))
+            self.assertTrue(os.path.exists(running))
+            station.wait(timeout=5)
+            self.assertEqual(station.returncode, -signal.SIGKILL)
+            self.assertIsNone(user.poll(), "the user's process in the similar folder lives")
+            self.assertIsNone(beside.poll(), "a process beside the leftover lives")
+        finally:
+            for p in (user, beside, station):
+                p.kill()
+                p.wait()
+            shutil.rmtree(tmp)
+
+
+GROUPS = {"descriptions": Descriptions, "description_files": DescriptionFiles, "clean": CleanUp,
+          "two_hosts": TwoHosts, "loss": LossOnOneLink, "interrupted": Interrupted,
+          "without_namespaces": WithoutNamespaces}
 
 
 def main():

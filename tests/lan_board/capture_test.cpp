@@ -4,9 +4,15 @@
 // goes on the cable, afresh in each run, readable after every frame, and
 // carried on by a program the machine is handed to.
 #include <pcap/pcap.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -206,6 +212,79 @@ TEST(Capture, IsNeverWrittenThroughALinkPutInItsPlace) {
   Transmit(parent, MakeFrame(kStationB, kStationA, 64, 0x03));
   EXPECT_EQ(FileText(victim), precious);
   EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
+// The capture is made afresh as NAME.new beside its name and renamed over
+// it: whatever was left under NAME.new (a link to another file, a link to
+// nowhere, a FIFO nobody reads) is removed, never written through or
+// waited on.
+TEST(Capture, IsMadeAfreshWhateverWasLeftUnderItsTemporaryName) {
+  enum class Planted { kLink, kDanglingLink, kFifo };
+  for (Planted planted : {Planted::kLink, Planted::kDanglingLink, Planted::kFifo}) {
+    SCOPED_TRACE(static_cast<int>(planted));
+    const std::string folder = FreshFolder();
+    const std::string file = folder + "/run.pcap";
+    const std::string victim = folder + "/victim";
+    const std::string nowhere = folder + "/made-through-a-link";
+    std::ofstream(victim) << "the user's file";
+    if (planted == Planted::kLink) std::filesystem::create_symlink(victim, file + ".new");
+    if (planted == Planted::kDanglingLink) std::filesystem::create_symlink(nowhere, file + ".new");
+    if (planted == Planted::kFifo) {
+      ASSERT_EQ(mkfifo((file + ".new").c_str(), 0600), 0);
+    }
+    BoardRig a("{" + CaptureKey(file) + "}");
+    StartStation(a, kStationA, 0x00);
+    const CaptureFile capture = ReadCapture(file);
+    EXPECT_TRUE(capture.readable);
+    EXPECT_EQ(a.board().CaptureProblem(), "");
+    EXPECT_EQ(FileText(victim), "the user's file");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nowhere)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file + ".new")));
+  }
+}
+
+// An earlier capture is replaced whichever of the pcap formats it has:
+// microsecond or nanosecond stamps, in either byte order.
+TEST(Capture, ReplacesAnEarlierCaptureOfEitherMagicInEitherByteOrder) {
+  const std::string magics[] = {std::string("\xD4\xC3\xB2\xA1", 4), std::string("\xA1\xB2\xC3\xD4", 4),
+                                std::string("\x4D\x3C\xB2\xA1", 4), std::string("\xA1\xB2\x3C\x4D", 4)};
+  for (const std::string& magic : magics) {
+    SCOPED_TRACE(testing::PrintToString(magic));
+    const std::string file = FreshFolder() + "/old.pcap";
+    std::ofstream(file) << magic + std::string(20, '\0') + "frames of another run";
+    BoardRig a("{" + CaptureKey(file) + "}");
+    StartStation(a, kStationA, 0x00);
+    Transmit(a, MakeFrame(kStationB, kStationA, 64, 0x07));
+    const CaptureFile capture = ReadCapture(file);
+    ASSERT_TRUE(capture.readable);
+    ASSERT_EQ(capture.records.size(), 1u);
+    EXPECT_EQ(FileText(file).substr(0, 4), std::string("\xD4\xC3\xB2\xA1", 4))
+        << "this board's own capture, stamped in microseconds";
+  }
+}
+
+// A capture that cannot be written (a full disk; here a limit of 16 bytes
+// on a file's size, below a capture's header) is not lost without a word:
+// the board says what was lost, for the program to tell.
+TEST(Capture, OneThatCannotBeWrittenSaysSo) {
+  const std::string file = FreshFolder() + "/full.pcap";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    BoardRig a("{" + CaptureKey(file) + "}");
+    StartStation(a, kStationA, 0x00);
+    const std::string problem = a.board().CaptureProblem();
+    const std::string named = std::filesystem::path(file).lexically_normal().string();
+    if (problem != named + ": cannot be written") std::fprintf(stderr, "%s\n", problem.c_str());
+    _exit(problem == named + ": cannot be written" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the board names the capture it could not write";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"vde:///tmp/s]w", kBrackets},
         Refused{"ptp:///tmp/a\nb", "holds a control character"}),
     [](const auto& p) { return testing_support::CaseName(p.param.url); });
+
+// Every control character, wherever it stands in the target, is refused:
+// each C0 byte, DEL, and each C1 control as UTF-8 writes it (U+0080-
+// U+009F), which some terminals take as the start of a sequence. A
+// character that merely holds such a byte in its encoding ("\xE2\x82\xAC",
+// the euro sign) is no control and is taken.
+TEST(SegmentUrl, EveryControlCharacterIsRefused) {
+  std::vector<std::string> controls;
+  for (int c = 0x01; c < 0x20; ++c) controls.push_back(std::string(1, static_cast<char>(c)));
+  controls.push_back("\x7F");
+  for (int c = 0x80; c <= 0x9F; ++c) controls.push_back(std::string("\xC2") + static_cast<char>(c));
+  for (const std::string& control : controls) {
+    for (const std::string& url : {"ptp:///tmp/" + control + "wire", "vde://sw" + control,
+                                   "vxvde://239.0.0.1" + control, "/run/sw" + control}) {
+      std::string problem;
+      EXPECT_FALSE(lan_board::ParseSegmentUrl(url, &problem).has_value())
+          << testing::PrintToString(url);
+      EXPECT_EQ(problem, "holds a control character") << testing::PrintToString(url);
+    }
+  }
+  std::string problem;
+  EXPECT_TRUE(lan_board::ParseSegmentUrl("ptp:///tmp/\xE2\x82\xAC-wire", &problem).has_value())
+      << problem;
+  EXPECT_TRUE(lan_board::ParseSegmentUrl("ptp:///tmp/\xC2\xA0-wire", &problem).has_value())
+      << "U+00A0 is past the C1 controls: " << problem;
+}
 
 // The wire itself takes nothing the description would refuse: a URL that
 // reached it by another way loads no module and starts no command.

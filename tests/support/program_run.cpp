@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +186,12 @@ RunResult RunProgram(const RunRequest& request) {
       setenv("PARVO_KEYS", keysPath.c_str(), 1);
     }
     if (!request.currentDir.empty() && chdir(request.currentDir.c_str()) != 0) _exit(126);
+    if (request.fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(request.fileSizeLimit),
+                         static_cast<rlim_t>(request.fileSizeLimit)};
+      signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     setenv("PARVO_SCREEN", screenPath.c_str(), 1);
     setenv("PARVO_STATE", result.stateDir.c_str(), 1);
     if (machinePath.empty()) {

@@ -36,6 +36,9 @@ struct RunRequest {
   // service or a CI job has (keys is not used).
   bool withoutTerminal = false;
   int timeoutSeconds = 60;
+  // Bytes a file of the run may grow to (0: no limit), as a full disk
+  // gives: a write past it fails with EFBIG (SIGXFSZ is ignored).
+  long fileSizeLimit = 0;
 };
 
 struct RunResult {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "tests/support/program_run.h"
+#include "virtual_pc/files/bounded_file.h"
 #include "virtual_pc/files/file_store.h"
 
 namespace {
@@ -128,6 +129,45 @@ TEST(FileStoreTest, ASaveNeverWritesThroughAPlantedLink) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious") << name;
     EXPECT_EQ(store.Load("eeprom", 16), Filled(16, 0x11)) << name;
   }
+}
+
+// The folder is held from the store's start: its path swapped for a link to
+// another folder while the program runs (someone who could rename it)
+// does not move the next save there.
+TEST(FileStoreTest, AFolderSwappedForALinkMidRunKeepsItsFiles) {
+  const std::string top = testing_support::MakeTempDir("swap");
+  const std::string folder = top + "/state";
+  const std::string elsewhere = top + "/elsewhere";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(elsewhere);
+  vpc::FileStore store(folder);
+  store.Save("board0.eeprom", Filled(16, 0x11));
+  std::filesystem::rename(folder, top + "/moved");
+  std::filesystem::create_directory_symlink(elsewhere, folder);
+  store.Save("board0.eeprom", Filled(16, 0x22));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is written in the link's target";
+  EXPECT_EQ(store.Load("board0.eeprom", 16), Filled(16, 0x22));
+  EXPECT_EQ(vpc::FileStore(top + "/moved").Load("board0.eeprom", 16), Filled(16, 0x22));
+  // A store started on the link itself refuses it rather than follow it.
+  EXPECT_THROW(vpc::FileStore(folder).Save("board0.eeprom", Filled(16, 0x33)), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+// The bound holds while a file is read, not only by the size it gives:
+// a file of /proc says it is empty and then gives more.
+TEST(BoundedFile, AFileGivingMoreThanItsSizeSaysIsStoppedAtTheBound) {
+  std::string problem;
+  struct stat status {};
+  ASSERT_EQ(stat("/proc/self/status", &status), 0);
+  ASSERT_EQ(status.st_size, 0) << "a file of /proc gives no size";
+  EXPECT_FALSE(vpc::ReadBoundedFile("/proc/self/status", vpc::BoundedFile{"test file", 16, true},
+                                    &problem)
+                   .has_value());
+  EXPECT_EQ(problem, "/proc/self/status: larger than 16 bytes, too large for a test file");
+  EXPECT_TRUE(vpc::ReadBoundedFile("/proc/self/status", vpc::BoundedFile{"test file", 1 << 20, true},
+                                   &problem)
+                  .has_value())
+      << problem;
 }
 
 }  // namespace

@@ -266,3 +266,49 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::NamedCase());
 
 }  // namespace
+
+namespace {
+
+// What ParseMachineDescription says of a description ("" when it takes it).
+std::string Refusal(const std::string& json) {
+  try {
+    vpc::ParseMachineDescription(json, "m.json", "/");
+    return "";
+  } catch (const vpc::DescriptionError& e) {
+    return e.what();
+  }
+}
+
+// The bounds themselves: 32 levels of nesting are read (and then refused
+// for what they hold), 33 are refused as they are read; 16 boards and 64
+// port ranges are taken, one more of either is not.
+TEST(MachineDescriptionTest, TheBoundsAreWhatIsTaken) {
+  auto nested = [](size_t levels) {
+    // The top object is the first level.
+    return "{\"x\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+  };
+  EXPECT_EQ(Refusal(nested(32)), "m.json: x: unknown key");
+  EXPECT_EQ(Refusal(nested(33)), "m.json: nested more than 32 levels deep");
+  auto boards = [](size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+      list += (i ? "," : "") + std::string("{\"io_base\": ") + std::to_string(0x6100 + 0x100 * i) +
+              ", \"irq\": 11}";
+    }
+    return "{\"boards\": [" + list + "]}";
+  };
+  EXPECT_EQ(Refusal(boards(16)), "");
+  EXPECT_EQ(Refusal(boards(17)), "m.json: boards: 17 boards; a PC has room for 16 (PCI devices 10h-1Fh)");
+  auto ranges = [](size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+      list += (i ? "," : "") + std::string("{\"base\": ") + std::to_string(0x1000 + 0x10 * i) +
+              ", \"size\": 16}";
+    }
+    return "{\"io_devices\": [" + list + "]}";
+  };
+  EXPECT_EQ(Refusal(ranges(64)), "");
+  EXPECT_EQ(Refusal(ranges(65)), "m.json: io_devices: 65 port ranges; at most 64 are taken");
+}
+
+}  // namespace

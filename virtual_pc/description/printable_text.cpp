@@ -78,4 +78,16 @@ std::string PrintableText(std::string_view text) {
   return out;
 }
 
+std::string ShortText(std::string_view text, size_t most) {
+  if (text.size() <= most) return std::string(text);
+  size_t cut = most;
+  // Back to the start of the character the cut would split.
+  for (int back = 0; back < 3 && cut > 0 &&
+                     (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+       ++back) {
+    --cut;
+  }
+  return std::string(text.substr(0, cut)) + "...";
+}
+
 }  // namespace vpc

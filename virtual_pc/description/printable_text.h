@@ -13,4 +13,9 @@ namespace vpc {
 // byte; everything else, backslashes included, stays as it is.
 std::string PrintableText(std::string_view text);
 
+// A value from outside as a message quotes it: at most `most` bytes (cut
+// before a UTF-8 character, never within one), then "..." when it was
+// longer, so that a 1 MiB key name does not make a 1 MiB line.
+std::string ShortText(std::string_view text, size_t most = 60);
+
 }  // namespace vpc

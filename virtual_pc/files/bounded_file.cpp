@@ -30,28 +30,31 @@ std::string SizeText(size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-std::optional<std::string> ReadBoundedFile(const std::string& path, const BoundedFile& kind,
-                                           std::string* problem, bool* missing) {
+namespace {
+
+std::optional<std::string> ReadBounded(int folderFd, const std::string& path,
+                                       const std::string& shown, const BoundedFile& kind,
+                                       std::string* problem, bool* missing) {
   if (missing != nullptr) *missing = false;
   auto cannot = [&](int error) {
     if (missing != nullptr) *missing = error == ENOENT;
-    *problem = path + ": cannot be read: " + std::strerror(error);
+    *problem = shown + ": cannot be read: " + std::strerror(error);
     return std::nullopt;
   };
   auto refuse = [&](const struct stat& status) -> std::optional<std::string> {
     const char* kindOf = KindOf(status.st_mode);
-    *problem = path + ": is " + (kindOf != nullptr ? kindOf : "not a regular file") + ", not a " +
+    *problem = shown + ": is " + (kindOf != nullptr ? kindOf : "not a regular file") + ", not a " +
                kind.what;
     return std::nullopt;
   };
   auto tooLarge = [&]() -> std::optional<std::string> {
-    *problem = path + ": larger than " + SizeText(kind.limit) + ", too large for a " + kind.what;
+    *problem = shown + ": larger than " + SizeText(kind.limit) + ", too large for a " + kind.what;
     return std::nullopt;
   };
   // Looked at before it is opened: opening a FIFO waits for a writer, and
   // opening a device may do something.
   struct stat before {};
-  if ((kind.followLinks ? stat(path.c_str(), &before) : lstat(path.c_str(), &before)) != 0) {
+  if (fstatat(folderFd, path.c_str(), &before, kind.followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     return cannot(errno);
   }
   // The null device is the one device taken: it reads as an empty file
@@ -60,7 +63,7 @@ std::optional<std::string> ReadBoundedFile(const std::string& path, const Bounde
   if (!S_ISREG(before.st_mode)) return refuse(before);
   if (static_cast<uintmax_t>(before.st_size) > kind.limit) return tooLarge();
   // Non-blocking and checked again, in case the name was changed in between.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+  const int fd = openat(folderFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
                                         (kind.followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) return cannot(errno);
   struct stat opened {};
@@ -88,6 +91,21 @@ std::optional<std::string> ReadBoundedFile(const std::string& path, const Bounde
   }
   close(fd);
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadBoundedFile(const std::string& path, const BoundedFile& kind,
+                                           std::string* problem, bool* missing) {
+  return ReadBounded(AT_FDCWD, path, path, kind, problem, missing);
+}
+
+std::optional<std::string> ReadBoundedFileAt(int folderFd, const std::string& name,
+                                             const std::string& shown, const BoundedFile& kind,
+                                             std::string* problem, bool* missing) {
+  BoundedFile noLinks = kind;
+  noLinks.followLinks = false;
+  return ReadBounded(folderFd, name, shown, noLinks, problem, missing);
 }
 
 }  // namespace vpc

@@ -22,6 +22,13 @@ struct BoundedFile {
 std::optional<std::string> ReadBoundedFile(const std::string& path, const BoundedFile& kind,
                                            std::string* problem, bool* missing = nullptr);
 
+// The same for `name` within the folder open as `folderFd` (never a link:
+// the programs' own files there are never made as links). `shown` is what
+// messages call the file.
+std::optional<std::string> ReadBoundedFileAt(int folderFd, const std::string& name,
+                                             const std::string& shown, const BoundedFile& kind,
+                                             std::string* problem, bool* missing = nullptr);
+
 // "1 MiB", "128 bytes": a bound as messages give it.
 std::string SizeText(size_t bytes);
 

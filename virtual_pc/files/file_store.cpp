@@ -36,7 +36,15 @@ std::string SafeName(const std::string& key) {
 
 }  // namespace
 
-FileStore::FileStore(std::string directory) : directory_(std::move(directory)) {}
+FileStore::FileStore(std::string directory, int folderFd) : directory_(std::move(directory)) {
+  folder_ = folderFd >= 0 ? fcntl(folderFd, F_DUPFD_CLOEXEC, 0)
+                          : open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder_ < 0) openError_ = errno;
+}
+
+FileStore::~FileStore() {
+  if (folder_ >= 0) close(folder_);
+}
 
 std::string FileStore::PathFor(const std::string& key) const {
   return directory_ + "/" + SafeName(key) + ".bin";
@@ -45,10 +53,16 @@ std::string FileStore::PathFor(const std::string& key) const {
 std::optional<std::vector<uint8_t>> FileStore::Load(const std::string& key, size_t limit) {
   // The programs make these files themselves and never as links: one found
   // there was planted, and is not followed.
+  if (folder_ < 0) {
+    // No state directory yet: nothing was saved in it.
+    if (openError_ == ENOENT) return std::nullopt;
+    throw std::runtime_error(directory_ + ": " + std::strerror(openError_));
+  }
   std::string problem;
   bool missing = false;
-  const std::optional<std::string> bytes = ReadBoundedFile(
-      PathFor(key), BoundedFile{"file of the machine's state", limit, false}, &problem, &missing);
+  const std::optional<std::string> bytes =
+      ReadBoundedFileAt(folder_, SafeName(key) + ".bin", PathFor(key),
+                        BoundedFile{"file of the machine's state", limit, false}, &problem, &missing);
   if (!bytes) {
     if (missing) return std::nullopt;
     throw std::runtime_error(problem);
@@ -63,10 +77,9 @@ void FileStore::Save(const std::string& key, const std::vector<uint8_t>& data) {
   // Everything by name within the folder, never through a link: a file
   // left over from a killed save (or planted there) is removed, not
   // written through, and the new one is made afresh.
-  const int dir = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) throw std::runtime_error(directory_ + ": " + std::strerror(errno));
+  if (folder_ < 0) throw std::runtime_error(directory_ + ": " + std::strerror(openError_));
+  const int dir = folder_;
   auto fail = [&](const std::string& what, int error) {
-    close(dir);
     throw std::runtime_error(what + ": " + std::strerror(error));
   };
   unlinkat(dir, temporary.c_str(), 0);
@@ -91,7 +104,6 @@ void FileStore::Save(const std::string& key, const std::vector<uint8_t>& data) {
   }
   CrashPoint("store.renamed");
   fsync(dir);
-  close(dir);
 }
 
 }  // namespace vpc

@@ -12,7 +12,14 @@ namespace vpc {
 
 class FileStore : public PersistentStore {
  public:
-  explicit FileStore(std::string directory);
+  // The folder is opened here, once (O_DIRECTORY | O_NOFOLLOW), or taken as
+  // a copy of `folderFd` when one is given: every file is reached relative
+  // to that descriptor, so swapping the folder's path for a link while the
+  // program runs changes nothing. `directory` names the files in messages.
+  explicit FileStore(std::string directory, int folderFd = -1);
+  ~FileStore() override;
+  FileStore(const FileStore&) = delete;
+  FileStore& operator=(const FileStore&) = delete;
 
   // A link, FIFO, device or folder in place of the file is refused with a
   // one-line std::runtime_error naming it, and never opened for reading.
@@ -29,6 +36,8 @@ class FileStore : public PersistentStore {
 
  private:
   std::string directory_;
+  int folder_ = -1;
+  int openError_ = 0;  // why the folder could not be opened
 };
 
 }  // namespace vpc

@@ -25,9 +25,9 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-std::string OwnFolderProblem(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+namespace {
+
+std::string StatusProblem(const std::string& path, const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return path + ": is not a folder";
   if (status.st_uid != geteuid()) {
     return path + ": belongs to another user (uid " + std::to_string(status.st_uid) +
@@ -38,6 +38,20 @@ std::string OwnFolderProblem(const std::string& path) {
                   "you can write to (chmod go-w)";
   }
   return "";
+}
+
+}  // namespace
+
+std::string OwnFolderProblem(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  return StatusProblem(path, status);
+}
+
+std::string OwnFolderProblem(const std::string& path, int folderFd) {
+  struct stat status {};
+  if (fstat(folderFd, &status) != 0) return path + ": " + std::strerror(errno);
+  return StatusProblem(path, status);
 }
 
 void WriteNewFile(const std::string& path, const std::string& bytes) {

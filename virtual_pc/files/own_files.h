@@ -13,6 +13,8 @@ bool WriteAll(int fd, const void* data, size_t size);
 // "" when `path` is a folder of this user's that nobody else can write to;
 // else a one-line problem naming it.
 std::string OwnFolderProblem(const std::string& path);
+// The same for the folder open as `folderFd` (`path` names it).
+std::string OwnFolderProblem(const std::string& path, int folderFd);
 
 // Makes a file that must not exist yet (never through a link), writes all
 // of `bytes`, forces it to the disk and closes it, checking each step.

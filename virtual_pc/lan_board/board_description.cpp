@@ -40,7 +40,7 @@ std::string ReadString(const nlohmann::json& value, const std::string& where,
 void RejectUnknownKeys(const nlohmann::json& object, const std::set<std::string>& known,
                        const std::string& where, const std::string& prefix) {
   for (auto it = object.begin(); it != object.end(); ++it) {
-    if (!known.contains(it.key())) Fail(where, prefix + it.key(), "unknown key");
+    if (!known.contains(it.key())) Fail(where, prefix + vpc::ShortText(it.key(), 80), "unknown key");
   }
 }
 

@@ -24,6 +24,9 @@ class Capture {
   // machine over, or in a child that handed it back): later frames go at
   // its end.
   virtual void ContinueBegunFile() = 0;
+  // Empty while every frame so far is in the file; else one line saying
+  // what was lost (a full disk, a file that could not be made).
+  virtual const std::string& Problem() const = 0;
 };
 
 // Whether an existing `path` may be overwritten by a capture: a regular file

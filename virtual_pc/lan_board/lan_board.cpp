@@ -74,6 +74,9 @@ class Board : public vpc::IoDevice, public LanBoard {
   }
 
   bool LiveOnWire() const override { return nic_.LiveOnWire(); }
+  std::string CaptureProblem() const override {
+    return capture_ ? capture_->Problem() : std::string();
+  }
 
   void SaveTo(vpc::Snapshot& snapshot) const override {
     snapshot[Key("pci")] = pci_.Save();

@@ -37,6 +37,9 @@ class LanBoard : public vpc::SnapshotPart {
   // cable in the path and the cable goes to a segment. Other stations'
   // frames then arrive in host time.
   virtual bool LiveOnWire() const = 0;
+  // Empty while the board's capture (if any) holds every frame so far; else
+  // one line saying what it lost.
+  virtual std::string CaptureProblem() const = 0;
 };
 
 // Builds board number `index` (0 first) of the machine, attached to the PCI

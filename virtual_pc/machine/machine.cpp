@@ -19,6 +19,7 @@
 #include "virtual_pc/core/system_control_port.h"
 #include "virtual_pc/dos/virtual_dos.h"
 #include "virtual_pc/lan_board/lan_board.h"
+#include "virtual_pc/network/segment_path.h"
 #include "virtual_pc/machine/default_machine.h"
 #include "virtual_pc/machine/machine_description.h"
 
@@ -53,8 +54,8 @@ struct BiosVector {
 
 class MachineImpl : public Machine {
  public:
-  MachineImpl(const MachineDescription& d, const std::string& stateDirectory)
-      : store_(stateDirectory),
+  MachineImpl(const MachineDescription& d, const std::string& stateDirectory, int stateFolderFd)
+      : store_(stateDirectory, stateFolderFd),
         kbc_(pics_),
         port61_(clock_),
         video_(d.videoMode),
@@ -85,7 +86,10 @@ class MachineImpl : public Machine {
     }
     for (size_t i = 0; i < d.boards.size(); ++i) {
       boards_.push_back(lan_board::CreateLanBoard(*d.boards[i], static_cast<int>(i), context_));
-      if (!d.boards[i]->segment.empty()) onWire_ = true;
+      if (!d.boards[i]->segment.empty()) {
+        onWire_ = true;
+        segments_.push_back({i, d.boards[i]->segment});
+      }
     }
     std::map<char, std::string> drives = d.drives;
     if (drives.empty()) drives['C'] = PrepareHardDisk(stateDirectory);
@@ -179,6 +183,24 @@ class MachineImpl : public Machine {
       if (board->LiveOnWire()) return true;
     }
     return false;
+  }
+
+  std::vector<std::string> WireProblems() override {
+    std::vector<std::string> problems;
+    for (const auto& [index, url] : segments_) {
+      if (std::string problem = lan_board::SegmentProblem(url); !problem.empty()) {
+        problems.push_back("boards[" + std::to_string(index) + "].segment: " + problem);
+      }
+    }
+    return problems;
+  }
+
+  std::vector<std::string> LostCaptures() override {
+    std::vector<std::string> lost;
+    for (const auto& board : boards_) {
+      if (std::string problem = board->CaptureProblem(); !problem.empty()) lost.push_back(problem);
+    }
+    return lost;
   }
 
   PaceRecord& Pace() override { return pace_; }
@@ -462,6 +484,7 @@ class MachineImpl : public Machine {
   Nanoseconds tickFrom_ = UINT64_MAX;
   uint32_t tickCount_ = 0;
   bool onWire_ = false;
+  std::vector<std::pair<size_t, std::string>> segments_;  // board, URL
   bool idle_ = false;
   // Waits in a row each of another kind than the one before, with no port
   // access: past this many the program counts as only waiting.
@@ -490,13 +513,14 @@ class MachineImpl : public Machine {
 std::unique_ptr<Machine> Machine::Create(const std::string& descriptionJson,
                                          const std::string& name,
                                          const std::string& baseDirectory,
-                                         const std::string& stateDirectory) {
+                                         const std::string& stateDirectory,
+                                         int stateFolderFd) {
   const bool builtIn = descriptionJson.empty();
   const MachineDescription description = ParseMachineDescription(
       builtIn ? DefaultMachineDescription() : descriptionJson,
       builtIn ? std::string("built-in machine") : name, baseDirectory);
   try {
-    return std::make_unique<MachineImpl>(description, stateDirectory);
+    return std::make_unique<MachineImpl>(description, stateDirectory, stateFolderFd);
   } catch (const DescriptionError& e) {
     throw DescriptionError(name + ": " + e.what());
   } catch (const std::runtime_error& e) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "virtual_pc/core/clock.h"
@@ -91,11 +92,14 @@ class Machine {
   // default machine). `name` is what messages call the description (its
   // file). Relative drive folders count from `baseDirectory`. Persistent
   // state (EEPROM contents, the virtual hard disk of the default machine)
-  // lives in `stateDirectory`. Throws DescriptionError.
+  // lives in `stateDirectory`, reached through `stateFolderFd` when one is
+  // given (the folder the program opened and checked once; a copy is
+  // kept), else opened here. Throws DescriptionError.
   static std::unique_ptr<Machine> Create(const std::string& descriptionJson,
                                          const std::string& name,
                                          const std::string& baseDirectory,
-                                         const std::string& stateDirectory);
+                                         const std::string& stateDirectory,
+                                         int stateFolderFd = -1);
 
   // The services bound to this machine; Bind() makes them the program's.
   virtual platform::Services Services() = 0;
@@ -140,6 +144,15 @@ class Machine {
   // Whether a board is on its wire right now (see LanBoard::LiveOnWire):
   // while one is, the machine's time must follow the host's.
   virtual bool WireLive() = 0;
+
+  // Why a board cannot get on its wire ("boards[0].segment: ..."), one
+  // line each: a refused runtime folder, a socket name too long, a switch
+  // that is not running. Asked by the program before it starts the DOS
+  // program, so that no station waits on no wire.
+  virtual std::vector<std::string> WireProblems() = 0;
+  // What a board's capture lost (a full disk, a file that could not be
+  // made), one line each; empty while nothing was lost.
+  virtual std::vector<std::string> LostCaptures() = 0;
 
   // Kept by the driver, handed to a child program and back with the
   // snapshot.

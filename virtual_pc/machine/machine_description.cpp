@@ -14,12 +14,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// What a PC can hold: a board sits at PCI device 10h + n of bus 0, the last
+// at 1Fh; other cards' port ranges are a few on a real PC, and 64 is far
+// beyond any.
+constexpr size_t kMostBoards = 16;
+constexpr size_t kMostIoDevices = 64;
+
 class Checker {
  public:
   explicit Checker(std::string name) : name_(std::move(name)) {}
 
+  // A key from the file is cut when long (a 1 MiB key name gives no 1 MiB
+  // line).
   [[noreturn]] void Fail(const std::string& key, const std::string& problem) const {
-    throw DescriptionError(name_ + ": " + key + ": " + problem);
+    throw DescriptionError(name_ + ": " + ShortText(key, 80) + ": " + problem);
   }
 
   // A number by the one rule of every key (description_number.h).
@@ -69,6 +77,10 @@ void ParsePciBios(const Checker& check, const Json& value, MachineDescription& d
 
 void ParseIoDevices(const Checker& check, const Json& value, MachineDescription& d) {
   check.Array(value, "io_devices");
+  if (value.size() > kMostIoDevices) {
+    check.Fail("io_devices", std::to_string(value.size()) + " port ranges; at most " +
+                                 std::to_string(kMostIoDevices) + " are taken");
+  }
   for (size_t i = 0; i < value.size(); ++i) {
     const std::string where = "io_devices[" + std::to_string(i) + "]";
     const Json& entry = value[i];
@@ -161,28 +173,18 @@ void ParseEnvironment(const Checker& check, const Json& value, MachineDescriptio
 // named by its key like every other problem.
 class KeyPath {
  public:
-  bool Follow(Json::parse_event_t event, const Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        frames_.push_back({false, {}, 0});
-        break;
-      case Json::parse_event_t::array_start:
-        frames_.push_back({true, {}, 0});
-        break;
-      case Json::parse_event_t::key:
-        if (!frames_.empty() && parsed.is_string()) frames_.back().key = parsed.get<std::string>();
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!frames_.empty()) frames_.pop_back();
-        CountElement();
-        break;
-      case Json::parse_event_t::value:
-        CountElement();
-        break;
-    }
-    return true;
+  void Open(bool array) { frames_.push_back({array, {}, 0}); }
+  void Key(const std::string& key) {
+    if (!frames_.empty()) frames_.back().key = key;
   }
+  void Close() {
+    if (!frames_.empty()) frames_.pop_back();
+    Value();
+  }
+  void Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
+  }
+  size_t Depth() const { return frames_.size(); }
 
   // Empty at the top level.
   std::string Text() const {
@@ -191,7 +193,7 @@ class KeyPath {
       if (f.array) {
         text += "[" + std::to_string(f.elements) + "]";
       } else if (!f.key.empty() || !text.empty()) {
-        text += (text.empty() ? "" : ".") + f.key;
+        text += (text.empty() ? "" : ".") + ShortText(f.key);
       }
     }
     return text;
@@ -203,9 +205,6 @@ class KeyPath {
     std::string key;
     size_t elements;
   };
-  void CountElement() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
-  }
   std::vector<Frame> frames_;
 };
 
@@ -219,19 +218,80 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
 // The deepest a description goes is four levels (boards[0].faults.wire.
 // drop_every); whatever goes much deeper is refused as it is read, before
 // anything walks the value recursively and runs out of stack.
-constexpr int kDeepestNesting = 32;
+constexpr size_t kDeepestNesting = 32;
+
+// Builds the value as the library's own reader does, event by event, and
+// keeps the key path and the depth on the way. (The library's reader with
+// a callback looks through the whole enclosing list after every object it
+// ends, which makes a list of many small objects cost quadratic time: 1 MiB
+// of "{}" took minutes.)
+class DescriptionReader {
+ public:
+  DescriptionReader(Json& result, const std::string& name) : dom_(result, true), name_(name) {}
+
+  bool null() { return Scalar(dom_.null()); }
+  bool boolean(bool value) { return Scalar(dom_.boolean(value)); }
+  bool number_integer(Json::number_integer_t value) { return Scalar(dom_.number_integer(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Scalar(dom_.number_unsigned(value));
+  }
+  bool number_float(Json::number_float_t value, const std::string& text) {
+    return Scalar(dom_.number_float(value, text));
+  }
+  bool string(std::string& value) { return Scalar(dom_.string(value)); }
+  bool binary(Json::binary_t& value) { return Scalar(dom_.binary(value)); }
+  bool start_object(std::size_t elements) {
+    Deeper();
+    path_.Open(false);
+    return dom_.start_object(elements);
+  }
+  bool key(std::string& key) {
+    path_.Key(key);
+    return dom_.key(key);
+  }
+  bool end_object() {
+    path_.Close();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t elements) {
+    Deeper();
+    path_.Open(true);
+    return dom_.start_array(elements);
+  }
+  bool end_array() {
+    path_.Close();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& e) {
+    throw e;
+  }
+
+  const KeyPath& Path() const { return path_; }
+
+ private:
+  bool Scalar(bool kept) {
+    path_.Value();
+    return kept;
+  }
+  void Deeper() {
+    if (path_.Depth() >= kDeepestNesting) {
+      throw DescriptionError(name_ + ": nested more than " + std::to_string(kDeepestNesting) +
+                             " levels deep");
+    }
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::string name_;
+  KeyPath path_;
+};
 
 Json ParseJson(const std::string& json, const std::string& name) {
-  KeyPath path;
+  Json result;
+  DescriptionReader reader(result, name);
   try {
-    return Json::parse(json, [&path, &name](int depth, Json::parse_event_t event, Json& parsed) {
-      if (depth >= kDeepestNesting && (event == Json::parse_event_t::object_start ||
-                                       event == Json::parse_event_t::array_start)) {
-        throw DescriptionError(name + ": nested more than " + std::to_string(kDeepestNesting) +
-                               " levels deep");
-      }
-      return path.Follow(event, parsed);
-    });
+    Json::sax_parse(json, &reader);
+    return result;
   } catch (const nlohmann::json::parse_error& e) {
     throw DescriptionError(name + ": not valid JSON: " + LibraryMessage(e));
   } catch (const nlohmann::json::exception& e) {
@@ -241,9 +301,9 @@ Json ParseJson(const std::string& json, const std::string& name) {
     const size_t open = problem.find('\'');
     const size_t close = problem.rfind('\'');
     if (open != std::string::npos && close > open) {
-      problem = problem.substr(open + 1, close - open - 1) + " is out of range";
+      problem = ShortText(problem.substr(open + 1, close - open - 1)) + " is out of range";
     }
-    const std::string key = path.Text();
+    const std::string key = reader.Path().Text();
     throw DescriptionError(name + ": " + (key.empty() ? "" : key + ": ") + problem);
   }
 }
@@ -267,6 +327,10 @@ MachineDescription ParseMachineDescription(const std::string& json, const std::s
       ParsePciBios(check, value, d);
     } else if (key == "boards") {
       check.Array(value, key);
+      if (value.size() > kMostBoards) {
+        check.Fail(key, std::to_string(value.size()) + " boards; a PC has room for " +
+                            std::to_string(kMostBoards) + " (PCI devices 10h-1Fh)");
+      }
       for (size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json entry = nlohmann::json::parse(value[i].dump());
         const std::string where = "boards[" + std::to_string(i) + "]";

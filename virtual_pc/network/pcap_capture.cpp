@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
 
+#include "virtual_pc/files/fresh_file.h"
 #include "virtual_pc/lan_board/capture.h"
 
 namespace lan_board {
@@ -51,24 +54,19 @@ class PcapCapture : public Capture {
     if (dumper_ != nullptr || failed_) return;
     handle_ = pcap_open_dead(DLT_EN10MB, kSnapLength);
     if (handle_ == nullptr) {
-      failed_ = true;
+      Lose(path_ + ": the capture cannot be begun");
       return;
     }
     // Appending keeps what the run wrote before; libpcap refuses a file
     // that is not a capture of this link type, and then it starts afresh.
-    // libpcap appends by name: a file that is no longer a capture (or has
-    // become a link) is not appended to.
-    std::string problem;
-    if (begun_ && IsCaptureFile(path_, &problem)) {
-      dumper_ = pcap_dump_open_append(handle_, path_.c_str());
-    }
+    if (begun_) dumper_ = OpenToAppend();
     if (dumper_ == nullptr) dumper_ = OpenAfresh();
     if (dumper_ == nullptr) {
       Close();
       failed_ = true;
       return;
     }
-    pcap_dump_flush(dumper_);
+    if (pcap_dump_flush(dumper_) != 0) Lose(path_ + ": cannot be written: the capture is lost");
     begun_ = true;
   }
 
@@ -83,8 +81,14 @@ class PcapCapture : public Capture {
     header.len = static_cast<bpf_u_int32>(frame.size());
     header.caplen = static_cast<bpf_u_int32>(std::min<size_t>(frame.size(), kSnapLength));
     pcap_dump(reinterpret_cast<u_char*>(dumper_), &header, frame.data());
-    pcap_dump_flush(dumper_);
+    // A full disk: the frames from here on are not in the file.
+    if (pcap_dump_flush(dumper_) != 0) {
+      Lose(path_ + ": cannot be written (" + std::strerror(errno) +
+           "); the capture misses frames from here on");
+    }
   }
+
+  const std::string& Problem() const override { return problem_; }
 
   bool Begun() const override { return begun_; }
 
@@ -97,23 +101,67 @@ class PcapCapture : public Capture {
   }
 
  private:
-  // The file made or emptied, never through a link, and only if it is still
-  // a capture (or nothing yet) when it is opened.
-  pcap_dumper_t* OpenAfresh() {
-    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // What the run began: appended to only while it is still a plain file
+  // holding a capture, reached without following a link.
+  pcap_dumper_t* OpenToAppend() {
+    const int fd = open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
     std::string problem;
-    FILE* file = nullptr;
-    if (HoldsACapture(fd, &problem) && ftruncate(fd, 0) == 0) {
-      file = fdopen(fd, "wb");
+    pcap_dumper_t* dumper = nullptr;
+    struct stat status {};
+    if (HoldsACapture(fd, &problem) && fstat(fd, &status) == 0 && status.st_size > 0) {
+      // libpcap appends by name: the name of this very descriptor, so that
+      // what it opens is the file just checked.
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      dumper = pcap_dump_open_append(handle_, self.c_str());
     }
-    if (file == nullptr) {
-      close(fd);
+    close(fd);
+    return dumper;
+  }
+
+  // The file made afresh beside its name and renamed over it, never
+  // through a link; what is there is replaced only if it is still a
+  // capture (or nothing yet).
+  pcap_dumper_t* OpenAfresh() {
+    std::string problem;
+    if (!IsCaptureFile(path_, &problem)) {
+      Lose(path_ + ": " + problem);
       return nullptr;
     }
+    std::string folderPath;
+    std::string name;
+    vpc::SplitPath(path_, &folderPath, &name);
+    vpc::HeldFolder folder;
+    vpc::FreshFile fresh;
+    if (!folder.Open(folderPath, true, &problem) || !fresh.Create(folder, name, &problem)) {
+      Lose(problem);
+      return nullptr;
+    }
+    FILE* file = fdopen(fresh.Descriptor(), "wb");
+    if (file == nullptr) {
+      Lose(path_ + ": cannot be written");
+      return nullptr;
+    }
+    fresh.Release();
     pcap_dumper_t* dumper = pcap_dump_fopen(handle_, file);
-    if (dumper == nullptr) fclose(file);
+    if (dumper == nullptr) {
+      fclose(file);
+      Lose(path_ + ": cannot be written");
+      return nullptr;
+    }
+    if (pcap_dump_flush(dumper) != 0 || !fresh.Commit(&problem)) {
+      pcap_dump_close(dumper);
+      fresh.Abandon();
+      Lose(path_ + ": cannot be written");
+      return nullptr;
+    }
     return dumper;
+  }
+
+  // Said once, the first time: the run goes on without (the rest of) its
+  // capture and ends with a status that says something was lost.
+  void Lose(const std::string& problem) {
+    if (problem_.empty()) problem_ = problem;
   }
 
   void Close() {
@@ -126,6 +174,7 @@ class PcapCapture : public Capture {
   std::string path_;
   pcap_t* handle_ = nullptr;
   pcap_dumper_t* dumper_ = nullptr;
+  std::string problem_;
   bool begun_ = false;
   bool failed_ = false;
 };

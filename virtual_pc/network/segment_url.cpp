@@ -37,8 +37,12 @@ std::optional<SegmentUrl> ParseSegmentUrl(const std::string& url, std::string* p
     return std::nullopt;
   }
   const std::string& t = parsed.target;
-  for (unsigned char c : t) {
-    if (c < 0x20 || c == 0x7F) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    // C0, DEL, and the C1 controls as UTF-8 writes them (C2 80-C2 9F).
+    const bool c1 = c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(t[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
       *problem = "holds a control character";
       return std::nullopt;
     }

@@ -97,12 +97,8 @@ class VdeWire : public Wire {
     // A relative path is a socket in the user's runtime folder, asked for
     // (and made) only now that the board goes on the wire.
     std::string problem;
-    std::string host = url_;
-    if (SegmentInRuntimeFolder(url_)) {
-      const std::string folder = UserRuntimeFolder(&problem);
-      if (folder.empty()) return false;
-      host = SegmentOnHost(url_, folder);
-    }
+    const std::string host = SegmentForModule(url_, &problem);
+    if (host.empty()) return false;
     const std::optional<SegmentUrl> url = ParseSegmentUrl(host, &problem);
     if (!url) return false;
     module_ = LoadModule(url->module);
