@@ -72,8 +72,8 @@ class Remote:
         `arguments`, over the master connection."""
         line = " ".join(["sh", "-c", shlex.quote(script), "parvolab"]
                         + [shlex.quote(str(a)) for a in arguments])
-        return self.ssh() + ["-o", "ControlMaster=no", "-S", self.control, "--",
-                                   self.target, line]
+        return self.ssh() + ["-o", "ControlMaster=no", "-S", self.control, "--", self.target,
+                             line]
 
 
 def lan_segment(number, interface=None):
@@ -122,7 +122,7 @@ def write_record(folder, hosts):
 # -------------------------------------------------------------- the checks
 
 CHECK = r"""
-bin=$1 prefix=$2 interface=$3 group=$4
+bin=$1 interface=$2 group=$3
 if [ -n "$bin" ]; then program="$bin/parvolin"; else program=$(command -v parvolin) || program=; fi
 if [ -z "$program" ] || [ ! -x "$program" ]; then
   echo "missing ${program:-parvolin on the PATH}"; exit 0
@@ -195,8 +195,8 @@ def check_host(made, folder, host, version):
     why = open_master(made, folder, host)
     if why:
         return why
-    done = subprocess.run(r.command(CHECK, r.bin or "", "", r.interface or "",
-                                    MULTICAST_GROUP), capture_output=True, text=True)
+    done = subprocess.run(r.command(CHECK, r.bin or "", r.interface or "", MULTICAST_GROUP),
+                          capture_output=True, text=True)
     if done.returncode != 0:
         return "cannot be asked: " + last_line(done.stderr, "status %d" % done.returncode)
     said = dict(line.split(" ", 1) for line in done.stdout.splitlines() if " " in line)
