@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 
 from parvolab.settings import NAMESPACE_PREFIX
+from parvolab.ssh_hosts import clean_remote_leftovers
 
 # In every lab's folder: the runner's process ID and start time (so a
 # process ID used again by another program does not pass for the runner),
@@ -135,7 +136,7 @@ def clean_leftovers():
     """What lab runners that no longer run left (killed outright, with no
     chance to clean up): their namespaces and the processes in them, their
     folders and the processes working there, as each runner's marker names
-    them. A running lab's are its own; a folder without a runner's marker
+    them, and their folders on the hosts they reached over SSH. A running lab's are its own; a folder without a runner's marker
     (a user's, of a similar name) is left alone and said to be."""
     said = []
     try:
@@ -157,6 +158,9 @@ def clean_leftovers():
             continue
         clean_namespaces(marker, existing, said)
         kill_all(processes_in(folder))
+        if not clean_remote_leftovers(folder, said.append):
+            said.append("kept folder %s: its record names hosts still to clean" % folder)
+            continue
         problems = []
         shutil.rmtree(folder, onerror=lambda function, path, info: problems.append(path))
         if os.path.lexists(folder):

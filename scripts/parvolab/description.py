@@ -5,6 +5,7 @@ import re
 import stat
 
 from parvolab.settings import SCHEMA, LabError
+from parvolab.ssh_hosts import Remote
 
 # As the programs read their machine descriptions: a regular file of at
 # most 1 MiB, nested at most 32 levels deep (a lab's own keys go four deep).
@@ -108,6 +109,8 @@ class Host:
         self.cable = entry.get("cable", {})
         self.stations = [Station(self, s) for s in entry["stations"]]
         self.namespace = None
+        # Its machine, where it names one to reach over SSH.
+        self.remote = Remote(entry) if "ssh" in entry else None
 
     @property
     def faulty(self):

@@ -18,6 +18,9 @@ class Made:
         self.namespaces = []
         self.folder = None
         self.keep = False
+        # What must be undone while the processes still run (the remote
+        # hosts' folders, over their ssh connections).
+        self.before_undo = []
 
     def add_namespace(self, name):
         """A namespace made: undone at the end, and named in the folder's
@@ -28,6 +31,9 @@ class Made:
             write_marker(self)
 
     def undo(self):
+        for step in self.before_undo:
+            step()
+        self.before_undo = []
         for p in reversed(self.processes):
             p.stop(signal.SIGTERM)
         deadline = time.monotonic() + 3

@@ -8,6 +8,7 @@ from parvolab.network import in_namespace
 from parvolab.processes import Process
 from parvolab.progress import Progress
 from parvolab.settings import LINGER, RESPONDERS_AHEAD, SETTLE, SLACK, TO_ON_NETWORK_MENU
+from parvolab.ssh_hosts import start_remote_station
 
 
 def initiator_keys(seconds):
@@ -34,6 +35,10 @@ def start_station(made, folder, binary, station, keys, shots):
         f.write("\n")
     with open(os.path.join(home, "keys"), "w", encoding="utf-8") as f:
         f.write(keys + "\n")
+    if station.host.remote:
+        station.home = home
+        station.process = start_remote_station(made, station, home)
+        return
     env = dict(os.environ, PARVO_MACHINE="machine.json", PARVO_STATE=os.path.join(home, "state"),
                PARVO_KEYS="keys", PARVO_SCREEN="screens")
     if shots:

@@ -459,7 +459,7 @@ class Descriptions(LabCase):
         jsonschema.Draft7Validator.check_schema(schema)
         files = sorted(glob.glob(source("examples", "lab-*.json")))
         self.assertEqual([os.path.basename(f) for f in files],
-                         ["lab-sixteen-pairs.json", "lab-two-hosts.json"])
+                         ["lab-sixteen-pairs.json", "lab-two-hosts.json", "lab-two-machines.json"])
         for path in files:
             with self.subTest(path=path), open(path, encoding="utf-8") as f:
                 jsonschema.validate(json.load(f), schema)
