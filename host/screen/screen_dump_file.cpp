@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "host/screen/screen_dump.h"
 #include "virtual_pc/description/printable_text.h"
@@ -25,16 +26,29 @@ ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh, const std::s
 }
 
 ScreenDumpFile::~ScreenDumpFile() {
+  FinishPicture();
   if (fd_ >= 0) close(fd_);
 }
 
+void ScreenDumpFile::FinishPicture() {
+  if (picture_.joinable()) picture_.join();
+}
+
 void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells, bool monochrome) {
-  std::string problem;
-  if (shots_ != nullptr && !shots_->Write(name, cells, monochrome, &problem) && !pictureFailed_) {
-    // Said once: the run goes on, as it does when a dump cannot be written.
-    pictureFailed_ = true;
-    const std::string line = who_ + ": " + problem + "\n";
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  if (shots_ != nullptr) {
+    // One picture at a time, in the order of the dumps.
+    FinishPicture();
+    // 80 x 25 cells of character and attribute.
+    std::vector<uint8_t> screen(cells, cells + 80 * 25 * 2);
+    picture_ = std::thread([this, name, screen = std::move(screen), monochrome] {
+      std::string problem;
+      if (!shots_->Write(name, screen.data(), monochrome, &problem) && !pictureFailed_) {
+        // Said once: the run goes on, as it does when a dump cannot be written.
+        pictureFailed_ = true;
+        const std::string line = who_ + ": " + problem + "\n";
+        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+      }
+    });
   }
   if (fd_ < 0) return;
   const std::string text = FormatScreenDump(name, cells);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "host/screen/screen_shots.h"
 
@@ -32,8 +33,13 @@ class ScreenDumpFile {
     shots_ = shots;
     who_ = who;
   }
-  // `monochrome`: the screen is video mode 7's (for the picture).
+  // `monochrome`: the screen is video mode 7's (for the picture). The
+  // picture is made beside the program, not in its way: encoding one takes
+  // several milliseconds, which a station live on a wire would otherwise
+  // spend away from its frames. The dump itself is written at once.
   void Write(const std::string& name, const uint8_t* cells, bool monochrome);
+  // Waits for the picture being made, if any (also at the end).
+  void FinishPicture();
 
  private:
   std::string path_;
@@ -41,8 +47,9 @@ class ScreenDumpFile {
   int fd_ = -1;
   const ScreenShots* shots_ = nullptr;
   std::string who_;
-  bool pictureFailed_ = false;
+  bool pictureFailed_ = false;  // touched by one picture's thread at a time
   bool dumpFailed_ = false;
+  std::thread picture_;
 };
 
 }  // namespace host
