@@ -48,6 +48,7 @@ void WirePace::Skip(std::chrono::nanoseconds span) {
   origin_ += span;
   const auto skipped = static_cast<vpc::Nanoseconds>(span.count());
   lastSeen_ = lastSeen_ > skipped ? lastSeen_ - skipped : 0;
+  machine_.HostTimeShifted(skipped);
 }
 
 void WirePace::Start() {
@@ -107,6 +108,7 @@ vpc::Nanoseconds WirePace::Keep() {
     // host's time; one behind it has taken them up to its own).
     machine_.Pace().GaveUp(host - std::min(now, lastSeen_), now, machine_.WireRoom());
     origin_ += std::chrono::nanoseconds(host - now);
+    machine_.HostTimeShifted(host - now);
     lastSeen_ = now;
     return now;
   }

@@ -131,6 +131,24 @@ TEST_F(WatchedWire, FramesLeaveAtTheEndOfTheirTransmissionOnTheHostsTimeAndNoClo
   EXPECT_EQ(board.NextFrameOut(), UINT64_MAX);
 }
 
+// A host stopped for a while: the frame due goes when it runs again, and
+// once the lag is given up (the host's time becomes the clock's), the next
+// keeps cable pace from there; held back by the whole lag instead, every
+// later frame would pile up and then leave in a burst at cable speed.
+TEST_F(WatchedWire, AfterALagGivenUpTheNextFrameKeepsCablePaceAndIsNotHeldBack) {
+  lan_board::LanBoard& board = station_->board();
+  const auto frame = MakeFrame(kStationA, kStationB, kFrameBytes);
+  const vpc::Nanoseconds cable = Nic::CableTime(kFrameBytes + 4);
+  board_test::Transmit(*station_, frame);
+  board_test::Transmit(*station_, frame);
+  const vpc::Nanoseconds now = station_->clock().Now();
+  const vpc::Nanoseconds late = now + 300 * vpc::kMillisecond;
+  board.SendFramesDue(late);
+  EXPECT_EQ(PeerFrames(), 1u);
+  board.HostTimeShifted(late - now);
+  EXPECT_EQ(board.NextFrameOut(), now + cable);
+}
+
 TEST_F(WatchedWire, AFrameWaitingForTheHostKeepsTheBoardOnTheWire) {
   lan_board::LanBoard& board = station_->board();
   board_test::Transmit(*station_, MakeFrame(kStationA, kStationB, kFrameBytes));

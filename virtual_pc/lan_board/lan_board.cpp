@@ -81,6 +81,7 @@ class Board : public vpc::IoDevice, public LanBoard {
   void HostWatchesWire() override { nic_.HostWatchesWire(); }
   vpc::Nanoseconds NextFrameOut() const override { return nic_.NextFrameOut(); }
   void SendFramesDue(vpc::Nanoseconds host) override { nic_.SendFramesDue(host); }
+  void HostTimeShifted(vpc::Nanoseconds back) override { nic_.HostTimeShifted(back); }
   std::string CaptureProblem() const override {
     return capture_ ? capture_->Problem() : std::string();
   }

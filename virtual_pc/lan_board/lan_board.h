@@ -55,6 +55,8 @@ class LanBoard : public vpc::SnapshotPart {
   // (Nic::NextFrameOut, Nic::SendFramesDue).
   virtual vpc::Nanoseconds NextFrameOut() const = 0;
   virtual void SendFramesDue(vpc::Nanoseconds host) = 0;
+  // The host's time on the clock's scale moved back (Nic::HostTimeShifted).
+  virtual void HostTimeShifted(vpc::Nanoseconds back) = 0;
   // Empty while the board's capture (if any) holds every frame so far; else
   // one line saying what it lost.
   virtual std::string CaptureProblem() const = 0;

@@ -136,6 +136,11 @@ class Nic {
   vpc::Nanoseconds NextFrameOut() const;
   // ... and sending those due by `host`, the host's time on the same scale.
   void SendFramesDue(vpc::Nanoseconds host);
+  // The host's time on the clock's scale moved back by `back`: a lag of
+  // the host given up (the host's time becomes the clock's). The pace of
+  // the frames sent counts on from the same instants, not `back` later,
+  // which would hold every later frame back and then send them in a burst.
+  void HostTimeShifted(vpc::Nanoseconds back) { lastSentAt_ = lastSentAt_ > back ? lastSentAt_ - back : 0; }
 
   // RST (bit 7) is a state, not an event: it never drives the line.
   bool InterruptRequested() const { return (regs_.isr & regs_.imr & 0x7F) != 0; }

@@ -164,12 +164,8 @@ void Nic::SendFramesDue(vpc::Nanoseconds host) {
     outgoing_.pop_front();
     // A frame sent a little late keeps the pace of its own time; one sent
     // much later (a host that was busy elsewhere) counts from the host's
-    // time now, so that the next does not follow it at once. A host ahead
-    // of the clock is one whose lag the machine is about to give up: its
-    // time then becomes the clock's, and counting from the host's would
-    // hold every later frame back by the lag and send them all in a burst
-    // at cable speed, repaying it.
-    lastSentAt_ = host - due <= kSendLateness ? due : std::max(due, std::min(host, w_.clock.Now()));
+    // time now, so that the next does not follow it at once.
+    lastSentAt_ = host - due <= kSendLateness ? due : host;
     sentAny_ = true;
   }
   // A wire that lost its segment on the way has no descriptor to wait on

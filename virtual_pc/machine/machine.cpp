@@ -219,6 +219,9 @@ class MachineImpl : public Machine {
   void SendFramesDue(Nanoseconds host) override {
     for (const auto& board : boards_) board->SendFramesDue(host);
   }
+  void HostTimeShifted(Nanoseconds back) override {
+    for (const auto& board : boards_) board->HostTimeShifted(back);
+  }
 
   std::vector<std::string> WireProblems() override {
     std::vector<std::string> problems;

@@ -135,6 +135,9 @@ class Machine {
   // the earliest such time (UINT64_MAX: none waits), and sending them.
   virtual Nanoseconds NextFrameOut() = 0;
   virtual void SendFramesDue(Nanoseconds host) = 0;
+  // The driver gave a lag of the host up (or skipped host time it spent
+  // elsewhere): the host's time on the clock's scale moved back by `back`.
+  virtual void HostTimeShifted(Nanoseconds back) = 0;
 
   // Why a board cannot get on its wire ("boards[0].segment: ..."), one
   // line each: a refused runtime folder, a socket name too long, a switch
