@@ -26,29 +26,48 @@ ScreenDumpFile::ScreenDumpFile(const std::string& path, bool fresh, const std::s
 }
 
 ScreenDumpFile::~ScreenDumpFile() {
-  FinishPicture();
+  FinishPictures();
   if (fd_ >= 0) close(fd_);
 }
 
-void ScreenDumpFile::FinishPicture() {
-  if (picture_.joinable()) picture_.join();
+void ScreenDumpFile::FinishPictures() {
+  {
+    std::lock_guard<std::mutex> hold(pendingLock_);
+    finishing_ = true;
+  }
+  pendingCame_.notify_one();
+  if (pictures_.joinable()) pictures_.join();
+}
+
+void ScreenDumpFile::MakePictures() {
+  for (;;) {
+    Pending next;
+    {
+      std::unique_lock<std::mutex> hold(pendingLock_);
+      pendingCame_.wait(hold, [this] { return finishing_ || !pending_.empty(); });
+      if (pending_.empty()) return;
+      next = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    std::string problem;
+    if (!shots_->Write(next.name, next.cells.data(), next.monochrome, &problem) && !pictureFailed_) {
+      // Said once: the run goes on, as it does when a dump cannot be written.
+      pictureFailed_ = true;
+      const std::string line = who_ + ": " + problem + "\n";
+      [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    }
+  }
 }
 
 void ScreenDumpFile::Write(const std::string& name, const uint8_t* cells, bool monochrome) {
   if (shots_ != nullptr) {
-    // One picture at a time, in the order of the dumps.
-    FinishPicture();
-    // 80 x 25 cells of character and attribute.
-    std::vector<uint8_t> screen(cells, cells + 80 * 25 * 2);
-    picture_ = std::thread([this, name, screen = std::move(screen), monochrome] {
-      std::string problem;
-      if (!shots_->Write(name, screen.data(), monochrome, &problem) && !pictureFailed_) {
-        // Said once: the run goes on, as it does when a dump cannot be written.
-        pictureFailed_ = true;
-        const std::string line = who_ + ": " + problem + "\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-      }
-    });
+    {
+      // 80 x 25 cells of character and attribute.
+      std::lock_guard<std::mutex> hold(pendingLock_);
+      pending_.push_back(Pending{name, std::vector<uint8_t>(cells, cells + 80 * 25 * 2), monochrome});
+    }
+    if (!pictures_.joinable()) pictures_ = std::thread([this] { MakePictures(); });
+    pendingCame_.notify_one();
   }
   if (fd_ < 0) return;
   const std::string text = FormatScreenDump(name, cells);

@@ -3,9 +3,13 @@
 // own screens; a child program started through the command interpreter
 // appends to its parent's file, each dump in one write.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/screen/screen_shots.h"
 
@@ -36,10 +40,12 @@ class ScreenDumpFile {
   // `monochrome`: the screen is video mode 7's (for the picture). The
   // picture is made beside the program, not in its way: encoding one takes
   // several milliseconds, which a station live on a wire would otherwise
-  // spend away from its frames. The dump itself is written at once.
+  // spend away from its frames. The dump itself is written at once; the
+  // pictures are made one after the other, in the dumps' order, and the
+  // program never waits for one.
   void Write(const std::string& name, const uint8_t* cells, bool monochrome);
-  // Waits for the picture being made, if any (also at the end).
-  void FinishPicture();
+  // Waits for the pictures still to be made (at the end).
+  void FinishPictures();
 
  private:
   std::string path_;
@@ -47,9 +53,20 @@ class ScreenDumpFile {
   int fd_ = -1;
   const ScreenShots* shots_ = nullptr;
   std::string who_;
-  bool pictureFailed_ = false;  // touched by one picture's thread at a time
+  bool pictureFailed_ = false;  // the pictures' thread's own
   bool dumpFailed_ = false;
-  std::thread picture_;
+
+  struct Pending {
+    std::string name;
+    std::vector<uint8_t> cells;
+    bool monochrome;
+  };
+  void MakePictures();
+  std::mutex pendingLock_;
+  std::condition_variable pendingCame_;
+  std::deque<Pending> pending_;
+  bool finishing_ = false;
+  std::thread pictures_;
 };
 
 }  // namespace host
