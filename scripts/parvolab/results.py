@@ -1,6 +1,8 @@
 """Reading what each pair's stations showed and said, and judging the pair."""
+import json
 import os
 
+from parvolab.fresh_files import open_folder, write_fresh
 from parvolab.settings import LAG, OVERFLOW, REFUSED, WINDOWS
 
 
@@ -144,3 +146,14 @@ def judge(pair, seconds):
     # which); else nothing explains it.
     out["cable_faults"] = bool(getattr(i.host, "faulty", False) or getattr(r.host, "faulty", False))
     return out
+
+
+def write_results(path, results):
+    """The pairs' results as JSON at `path`, made fresh in its folder and
+    renamed over the old file (never written through a link)."""
+    folder = open_folder(os.path.dirname(os.path.abspath(path)))
+    try:
+        write_fresh(folder, os.path.basename(path),
+                    (json.dumps(results, indent=1) + "\n").encode("utf-8"))
+    finally:
+        os.close(folder)

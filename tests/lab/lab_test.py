@@ -71,6 +71,23 @@ def short_folder():
     return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
 
 
+# How many times a lab is run at most for one in which every station kept
+# pace (Lab.run_in_pace).
+RUNS_IN_PACE = 3
+
+
+def stations_behind(results_file):
+    """The stations of a lab's results that fell behind real time:
+    "pair N initiator" and the like; none where there are no results."""
+    try:
+        with open(results_file, encoding="utf-8") as f:
+            pairs = json.load(f)
+    except (OSError, ValueError):
+        return []
+    return ["pair %s %s" % (p["pair"], side) for p in pairs for side in ("initiator", "responder")
+            if p.get(side + "_lag_ms") is not None]
+
+
 class Lab:
     """One run of scripts/lab in a short scratch folder of its own (its
     TMPDIR too, so the lab's own folder is found, and found gone)."""
@@ -130,6 +147,22 @@ class Lab:
         print("\n$ " + " ".join(self.argv) + "\n" + self.done.stdout + self.done.stderr)
         return self.done
 
+    def run_in_pace(self, attempts=RUNS_IN_PACE, timeout=120):
+        """Runs the lab until no station fell behind real time, `attempts`
+        times at most. A station its host did not run for longer than its
+        ring holds cannot vouch for its counts, and says so: such a run
+        tells nothing about the wire or the boards, so it is made again
+        (each one printed); a station that falls behind every time is the
+        test's failure, with what it said."""
+        for attempt in range(1, attempts + 1):
+            done = self.run(timeout)
+            behind = stations_behind(self.results_file)
+            if not behind or attempt == attempts:
+                return done
+            print("run %d of %d: %s fell behind real time (the host did not run it), so the "
+                  "lab runs again" % (attempt, attempts, ", ".join(behind)))
+        return done
+
     def results(self):
         with open(self.results_file, encoding="utf-8") as f:
             return json.load(f)
@@ -178,7 +211,7 @@ class TwoHosts(NeedsNamespaces):
             with self.subTest(join=join):
                 description["join"] = join
                 lab = self.lab(description)
-                done = lab.run()
+                done = lab.run_in_pace()
                 pair, = lab.results()
                 self.assert_clean(pair)
                 self.assertEqual(done.returncode, 0)
@@ -190,7 +223,7 @@ class TwoHosts(NeedsNamespaces):
 
 
 def check_loss_lab(case, lab):
-    done = lab.run()
+    done = lab.run_in_pace()
     clean, lossy = lab.results()
     case.assert_kept_pace(clean)
     case.assert_kept_pace(lossy)
@@ -733,8 +766,31 @@ class FirstWindow(unittest.TestCase):
                     self.assertEqual(pair["frames_per_second"], 400)
 
 
+class ResultsFile(unittest.TestCase):
+    def test_the_results_replace_a_planted_link_and_leave_its_target_alone(self):
+        sys.path.insert(0, source("scripts"))
+        from parvolab.results import write_results
+        folder = tempfile.mkdtemp(prefix="results-test-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        victim, path = os.path.join(folder, "victim"), os.path.join(folder, "results.json")
+        with open(victim, "w", encoding="utf-8") as f:
+            f.write("mine\n")
+        for planted in ("results.json", ".results.json.new"):
+            with self.subTest(planted=planted):
+                for name in ("results.json", ".results.json.new"):
+                    if os.path.lexists(os.path.join(folder, name)):
+                        os.unlink(os.path.join(folder, name))
+                os.symlink(victim, os.path.join(folder, planted))
+                write_results(path, [{"pair": 1}])
+                self.assertFalse(os.path.islink(path))
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(json.load(f), [{"pair": 1}])
+                with open(victim, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "mine\n")
+
+
 GROUPS = {"descriptions": Descriptions, "description_files": DescriptionFiles, "clean": CleanUp,
-          "reading": FirstWindow, "two_hosts": TwoHosts, "loss": LossOnOneLink,
+          "reading": (FirstWindow, ResultsFile), "two_hosts": TwoHosts, "loss": LossOnOneLink,
           "interrupted": Interrupted, "without_namespaces": WithoutNamespaces}
 
 
@@ -747,7 +803,8 @@ def main():
     ARGS, rest = parser.parse_known_args()
     loader = unittest.TestLoader()
     chosen = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in chosen)
+    cases = [c for group in chosen for c in (group if isinstance(group, tuple) else (group,))]
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in cases)
     outcome = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     if not outcome.wasSuccessful():
         return 1

@@ -23,6 +23,11 @@ import tempfile
 import types
 import unittest
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import lab_test  # noqa: E402
+
 ARGS = None
 WIDTHS = {"desktop": (1280, 1600), "phone": (390, 3000)}
 
@@ -225,9 +230,16 @@ class TwoHostsReport(ReportCase):
         folder, results_file = os.path.join(scratch, "report"), os.path.join(scratch, "results.json")
         argv = [source("scripts", "lab"), "--bin", ARGS.bin, "--results", results_file,
                 "--report", folder] + ([] if namespaces_can_be_made() else ["--no-namespaces"])
-        done = subprocess.run(argv + [lab_file], capture_output=True, text=True, timeout=120,
-                              env=dict(os.environ, TMPDIR=scratch))
-        print("$ %s\n%s%s" % (" ".join(argv), done.stdout, done.stderr))
+        # A run in which a station fell behind real time is made again (see
+        # Lab.run_in_pace).
+        for attempt in range(1, lab_test.RUNS_IN_PACE + 1):
+            done = subprocess.run(argv + [lab_file], capture_output=True, text=True, timeout=120,
+                                  env=dict(os.environ, TMPDIR=scratch))
+            print("$ %s\n%s%s" % (" ".join(argv), done.stdout, done.stderr))
+            behind = lab_test.stations_behind(results_file)
+            if not behind or attempt == lab_test.RUNS_IN_PACE:
+                break
+            print("run %d: %s fell behind real time, so the lab runs again" % (attempt, ", ".join(behind)))
         with open(results_file, encoding="utf-8") as f:
             results = json.load(f)
         pair, = results

@@ -105,7 +105,7 @@ class SshPairs(SshCase):
     def test_pairs_across_ssh_hosts_and_a_namespace_are_clean_with_the_same_table(self):
         description = mixed_lab(self.lan)
         lab = self.ssh_lab(description)
-        done = lab.run()
+        done = lab.run_in_pace()
         pairs = lab.results()
         for pair in pairs:
             self.assert_kept_pace(pair)
@@ -124,7 +124,7 @@ class SshPairs(SshCase):
         # The same lab with every host a namespace here: the same table but
         # for its figures.
         plain = self.lab(without_ssh(description))
-        plain_done = plain.run()
+        plain_done = plain.run_in_pace()
         self.assertEqual(plain_done.returncode, 0)
 
         def shape(table):
@@ -137,7 +137,7 @@ class SshPairs(SshCase):
         # Without namespaces the station here is on its pair's switch, and
         # that joined to the LAN: the same again.
         switched = self.ssh_lab(description, "--no-namespaces")
-        switched_done = switched.run()
+        switched_done = switched.run_in_pace()
         for pair in switched.results():
             self.assert_kept_pace(pair)
             self.assert_clean(pair)
@@ -150,7 +150,7 @@ class SshPairs(SshCase):
             {"name": "alpha", "ssh": alpha.target, "stations": [station("responder", "02:01")]},
             {"name": "beta", "ssh": beta.target,
              "stations": [station("initiator", "01:01", "02:01")]}]}, root=False)
-        done = lab.run()
+        done = lab.run_in_pace()
         pair, = lab.results()
         self.assert_kept_pace(pair)
         self.assert_clean(pair)

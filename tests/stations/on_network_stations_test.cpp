@@ -78,9 +78,34 @@ void StopMeanwhile(const Station& s, const std::string& stateDir) {
   kill(pid, SIGCONT);
 }
 
+// How many times a run is made at most for one in which every station the
+// test did not stop kept pace (StationRuns::Run).
+constexpr int kRunsInPace = 3;
+
+// Whether a run in which a station fell behind real time is made again:
+// not where the test stalls something outside the stations (a hub, a
+// flood), which happens once.
+enum class Again { kWhenBehind, kNever };
+
 class StationRuns : public ::testing::Test {
  protected:
-  std::vector<RunResult> Run(const std::string& segment, const std::vector<Station>& stations) {
+  // A station that its host did not run for longer than its ring holds
+  // cannot vouch for its counts, and says so: such a run tells nothing of
+  // the wire or the boards, so it is made again (what each station saw is
+  // printed); one that falls behind every time fails the test's KeptPace.
+  std::vector<RunResult> Run(const std::string& segment, const std::vector<Station>& stations,
+                             Again again = Again::kWhenBehind) {
+    for (int attempt = 1;; ++attempt) {
+      RunOnce(segment, stations);
+      const std::string behind = UnstoppedBehind();
+      if (behind.empty() || again == Again::kNever || attempt == kRunsInPace) return runs_;
+      std::printf("run %d of %d: a station fell behind real time (the host did not run it), so "
+                  "the stations run again:%s\n", attempt, kRunsInPace, behind.c_str());
+      PrintRuns();
+    }
+  }
+
+  std::vector<RunResult> RunOnce(const std::string& segment, const std::vector<Station>& stations) {
     stations_ = stations;
     runs_.assign(stations.size(), RunResult{});
     std::vector<std::thread> threads;
@@ -112,17 +137,35 @@ class StationRuns : public ::testing::Test {
     std::string behind;
     for (size_t i = 0; i < runs_.size(); ++i) {
       if (std::find(except.begin(), except.end(), stations_[i].name) != except.end()) continue;
-      const std::string& err = runs_[i].standardError;
-      const size_t at = err.find(kFellBehind);
-      if (at != std::string::npos) behind += "\n" + stations_[i].name + ": " + err.substr(at, err.find('\n', at) - at);
+      behind += FellBehind(i);
     }
     if (behind.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "a host could not keep pace, so frames lost here may be its own:" << behind;
   }
 
+  // The line of station `i` that says it fell behind ("" if none), after
+  // its name on a line of its own.
+  std::string FellBehind(size_t i) const {
+    const std::string& err = runs_[i].standardError;
+    const size_t at = err.find(kFellBehind);
+    if (at == std::string::npos) return "";
+    return "\n" + stations_[i].name + ": " + err.substr(at, err.find('\n', at) - at);
+  }
+
+  // What the stations the test did not stop said of falling behind.
+  std::string UnstoppedBehind() const {
+    std::string behind;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      if (stations_[i].stopMs == 0) behind += FellBehind(i);
+    }
+    return behind;
+  }
+
+  void TearDown() override { PrintRuns(); }
+
   // What each station showed last and said, for the log.
-  void TearDown() override {
+  void PrintRuns() const {
     for (size_t i = 0; i < runs_.size(); ++i) {
       const RunResult& r = runs_[i];
       std::printf("---- %s: exit status %d\n", stations_[i].name.c_str(), r.exitStatus);
@@ -516,7 +559,8 @@ TEST_P(StalledStations, EveryRunIsCleanOrAStationSaysWhy) {
       kill(hub.Pid(), SIGCONT);
     });
   }
-  const std::vector<RunResult> runs = Run(segment, {responder, initiator});
+  const std::vector<RunResult> runs = Run(segment, {responder, initiator},
+                                          c.stopped == Stopped::kHub ? Again::kNever : Again::kWhenBehind);
   if (hubStop.joinable()) hubStop.join();
   ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
   ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
@@ -570,7 +614,7 @@ TEST_F(ThreeStations, AStalledHubsBacklogOverflowsTheRingAndTheResponderSaysSo) 
   });
   const std::vector<RunResult> runs =
       Run(hub.Url(), {{"Responder", kResponderId, ResponderKeys(6)},
-                      {"Initiator", kInitiatorId, InitiatorKeys(3), "", 1.0}});
+                      {"Initiator", kInitiatorId, InitiatorKeys(3), "", 1.0}}, Again::kNever);
   stop.join();
   ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
   ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
@@ -612,7 +656,7 @@ TEST_F(ThreeStations, ABurstThatOverflowsTheRingIsNamedWithItsPointInTheTest) {
   });
   const std::vector<RunResult> runs =
       Run(hub.Url(), {{"Responder", kResponderId, ResponderKeys(5)},
-                      {"Initiator", kInitiatorId, InitiatorKeys(2.5), "", 1.0}});
+                      {"Initiator", kInitiatorId, InitiatorKeys(2.5), "", 1.0}}, Again::kNever);
   burst.join();
   ASSERT_EQ(runs[0].exitStatus, 0) << runs[0].standardError;
   ASSERT_EQ(runs[1].exitStatus, 0) << runs[1].standardError;
