@@ -83,7 +83,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=10)
     parser.add_argument("--pin", default="0-3")
     args = parser.parse_args()
-    binary = os.path.join(args.bin, "parvolin")
+    binary = os.path.join(os.path.abspath(args.bin), "parvolin")  # the stations run elsewhere
     with open("/proc/loadavg", encoding="utf-8") as f:
         print("%d cores, stations pinned to %s; load before: %s"
               % (os.cpu_count(), args.pin, f.read().split()[0]))
