@@ -40,6 +40,9 @@ class ScriptedDriver : public vpc::MachineDriver {
   Position Where() const { return position_; }
   // Where a child program left the script.
   void MoveTo(Position position) { position_ = position; }
+  // Before another program takes the machine, or the run ends: the frames
+  // that have left the board go to the wire at their end (WirePace).
+  void SendWaitingFrames() { pace_.SendWaitingFrames(); }
 
  private:
   // Takes script items as far as the keyboard and time allow; true when a

@@ -293,6 +293,7 @@ int DosSession::RunEntry() {
     Complain(std::string("the virtual PC failed: ") + e.what());
     return kMachineFailed;
   }
+  SendWaitingFrames();
   if (end == ChildEnd::kExited) {
     // The run ends with the program that started it; a child's end is only a
     // step of the run.
@@ -342,6 +343,7 @@ std::optional<int> DosSession::RunChild(const std::string& program,
                                         const std::vector<std::string>& arguments) {
   const std::string binary = OwnFolder() + "/" + program;
   if (access(binary.c_str(), X_OK) != 0) return std::nullopt;
+  SendWaitingFrames();
   Handover out;
   out.startedBy = self_;
   out.source = source_;
@@ -385,6 +387,13 @@ std::optional<int> DosSession::RunChild(const std::string& program,
   }
   if (status < 0) return std::nullopt;
   return status;
+}
+
+void DosSession::SendWaitingFrames() {
+  // The frames the board has sent leave at their end, and are counted (a
+  // segment that refused one is said) before anything else happens.
+  if (scriptedDriver_) scriptedDriver_->SendWaitingFrames();
+  if (interactiveDriver_) interactiveDriver_->SendWaitingFrames();
 }
 
 void DosSession::Edit(const std::string& hostPath) {

@@ -46,6 +46,7 @@ class DosSession : public CommandHost {
   bool StartTerminalRun();
   bool StartRecording();
   int RunEntry();
+  void SendWaitingFrames();
   void Complain(const std::string& message) const;
 
   int argc_;

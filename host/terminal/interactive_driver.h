@@ -34,6 +34,9 @@ class InteractiveDriver : public vpc::MachineDriver {
   // After the terminal was lent to another program: the host clock went on
   // meanwhile, the screen must be drawn whole.
   void Resync();
+  // Before another program takes the machine, or the run ends: the frames
+  // that have left the board go to the wire at their end (WirePace).
+  void SendWaitingFrames() { pace_.SendWaitingFrames(); }
 
  private:
   using HostClock = std::chrono::steady_clock;

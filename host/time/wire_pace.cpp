@@ -94,6 +94,15 @@ void WirePace::Glance(std::chrono::nanoseconds host) {
   }
 }
 
+void WirePace::SendWaitingFrames() {
+  for (vpc::Nanoseconds next = machine_.NextFrameOut(); next != UINT64_MAX;
+       next = machine_.NextFrameOut()) {
+    const vpc::Nanoseconds host = HostNow();
+    if (next > host) Sleep(std::min(next - host, kFrameOutWait));
+    machine_.SendFramesDue(next);
+  }
+}
+
 vpc::Nanoseconds WirePace::Keep() {
   const vpc::Nanoseconds now = machine_.GetClock().Now();
   const std::chrono::nanoseconds hostTime = host_.Now();

@@ -38,6 +38,9 @@ HostTime& SteadyHostTime();
 // How far a live machine may run ahead of the host, or fall behind it, and
 // so the most a waiting machine's clock moves at once.
 constexpr vpc::Nanoseconds kWireLead = vpc::kMillisecond;
+// The longest a frame that has left the board is waited for (a frame's
+// cable time is at most 1.23 ms).
+constexpr vpc::Nanoseconds kFrameOutWait = 2 * kWireLead;
 // How long a working station goes at most without looking at its wires.
 constexpr auto kWireGlance = std::chrono::microseconds(250);
 
@@ -74,6 +77,13 @@ class WirePace {
   // most once every kWireGlance of host time (`host`, the host's time
   // now), so that a frame is heard without a look at every pacing point.
   void Glance(std::chrono::nanoseconds host);
+  // Every frame that has left the board goes to the wire at the end of its
+  // transmission, waited for here: before another program takes the
+  // machine, or the run ends, the frames must not wait out that program's
+  // whole run, nor all go at once when the board goes away. A frame's end
+  // is waited for kFrameOutWait at most (a clock that no longer follows
+  // the host's must not hold the run).
+  void SendWaitingFrames();
   // Host time the driver itself spent on something else (the terminal
   // telling a lone Esc from the start of a key sequence): given up without
   // counting as a lag of the host.

@@ -18,7 +18,9 @@
 #include "platform/platform.h"
 #include "tests/support/program_run.h"
 #include "tests/support/short_folders.h"
+#include "virtual_pc/lan_board/wire.h"
 #include "virtual_pc/machine/machine.h"
+#include "virtual_pc/network/vde_wire.h"
 
 namespace {
 
@@ -35,9 +37,9 @@ class LiveWire : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = testing_support::MakeTempDir("wire");
+    segment_ = "ptp://" + testing_support::MakeShortFolder("wire") + "/wire";
     machine_ = vpc::Machine::Create(
-        R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": "ptp://)" +
-            testing_support::MakeShortFolder("wire") + R"(/wire"}]})",
+        R"({"boards": [{"io_base": "0x6100", "irq": 11, "segment": ")" + segment_ + R"("}]})",
         "m.json", folder_, folder_);
     machine_->Bind();
   }
@@ -60,6 +62,7 @@ class LiveWire : public ::testing::Test {
   }
 
   std::string folder_;
+  std::string segment_;
   std::unique_ptr<vpc::Machine> machine_;
 };
 
@@ -188,6 +191,41 @@ TEST_F(LiveWire, AWaitingProgramSleepsOnceUntilTheNextTick) {
   // About one a tick (ten ticks, and a few where the clock is caught up);
   // steps of the lead would be 550 sleeps.
   EXPECT_LE(host.sleeps, 20);
+  machine_->SetDriver(nullptr);
+}
+
+// A frame that has left the board when another program takes the machine
+// (or the run ends) goes to the wire at the end of its transmission, as
+// every frame does: not before, and not only when the machine comes back
+// after that program's whole run.
+TEST_F(LiveWire, AFrameThatHasLeftTheBoardGoesAtItsEndBeforeTheMachineIsHandedOn) {
+  std::unique_ptr<lan_board::Wire> peer = lan_board::OpenVdeWire(segment_, "peer");
+  std::vector<uint8_t> frame;
+  ASSERT_FALSE(peer->Receive(frame));
+  GoLive();
+  CountingSleeps host;
+  host::ScreenDumpFile dumps(folder_ + "/screens.txt");
+  host::ScriptedDriver driver(*machine_, host::ParseKeyScript("wait:60", "k"),
+                              host::ScriptedDriver::Position{}, dumps, host);
+  machine_->SetDriver(&driver);
+  Work(64);  // the wire is watched from here on
+  Out8(0x04, 0x40);  // TPSR
+  Out8(0x05, 60);    // TBCR0: a short frame, padded
+  Out8(0x06, 0);
+  Out8(0x00, 0x26);  // transmit
+  Work(200);  // the transmission ends (about 70 us); the host's clock has not moved
+  const vpc::Nanoseconds end = machine_->NextFrameOut();
+  ASSERT_NE(end, UINT64_MAX) << "no frame waits to go out";
+  EXPECT_FALSE(peer->Receive(frame)) << "the frame went before its end";
+  const auto before = host.Now();
+  driver.SendWaitingFrames();
+  EXPECT_EQ(machine_->NextFrameOut(), UINT64_MAX);
+  EXPECT_TRUE(peer->Receive(frame)) << "the frame did not go";
+  EXPECT_EQ(frame.size(), 60u);
+  // The host's clock went on to the frame's end, and no further.
+  const auto waited = host.Now() - before;
+  EXPECT_GT(waited.count(), 0);
+  EXPECT_LE(static_cast<vpc::Nanoseconds>(waited.count()), 300 * vpc::kMicrosecond);
   machine_->SetDriver(nullptr);
 }
 
