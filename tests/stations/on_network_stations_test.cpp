@@ -786,20 +786,28 @@ TEST_F(ThreeStations, NoiseWithTheCheckSequenceOnTheWireIsCountedWhole) {
   std::printf("Initiator: %ld frames, %ld damaged, Rx Fail %ld; Responder: %ld Data frames, %ld damaged, Rx FAIL %ld\n",
               echoes, damagedEchoes, CountAt(done, 16, 66), data, damagedData, CountAt(table, 12, 71));
   ASSERT_GT(damagedEchoes + damagedData, 0) << "the noise damaged nothing";
-  // No damaged frame counted as good: the good counts are the whole frames,
-  // and every damaged one is a receive error (a CRC error the board had
-  // counted just before the counts began may be read just after, so one
-  // more at most).
-  // (An intact frame the board took just as its test ended may not be
-  // counted: one fewer at most.)
+  // No damaged frame counted as good: the good counts are at most the
+  // whole frames, and every damaged one is a receive error.
   EXPECT_LE(CountAt(done, 15, 66), wholeEchoes);
-  EXPECT_GE(CountAt(done, 15, 66), wholeEchoes - 1);
   EXPECT_LE(CountAt(table, 12, 60), wholeData);
-  EXPECT_GE(CountAt(table, 12, 60), wholeData - 1);
   EXPECT_GE(CountAt(done, 16, 66), damagedEchoes);
-  EXPECT_LE(CountAt(done, 16, 66), damagedEchoes + 1);
   EXPECT_GE(CountAt(table, 12, 71), damagedData);
-  EXPECT_LE(CountAt(table, 12, 71), damagedData + 1);
+  // The other way, a few frames may go from good to errors: one damaged in
+  // its check bytes alone looks whole in the capture (which shows frames
+  // without them, as a capture of a cable does) and is a CRC error (with
+  // about one bit in ten frames flipped, about one such frame a run); a
+  // CRC error counted just before the counts began may be read just after;
+  // an intact frame taken just as the test ended may not be counted.
+  constexpr long kUnseen = 4;
+  EXPECT_GE(CountAt(done, 15, 66), wholeEchoes - kUnseen);
+  EXPECT_GE(CountAt(table, 12, 60), wholeData - kUnseen);
+  EXPECT_LE(CountAt(done, 16, 66), damagedEchoes + kUnseen);
+  EXPECT_LE(CountAt(table, 12, 71), damagedData + kUnseen);
+  // A frame damaged in its check bytes alone is missing from the good count
+  // and there in the errors: the two differences agree, but for the one at
+  // either end of the counts.
+  EXPECT_NEAR(wholeEchoes - CountAt(done, 15, 66), CountAt(done, 16, 66) - damagedEchoes, 1);
+  EXPECT_NEAR(wholeData - CountAt(table, 12, 60), CountAt(table, 12, 71) - damagedData, 1);
 }
 
 }  // namespace
