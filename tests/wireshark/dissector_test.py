@@ -232,6 +232,9 @@ class Station:
         return status, said
 
 
+# How many times a pair is run at most for one in which both kept pace.
+RUNS_IN_PACE = 3
+
 # Cases of two stations: the Responder's cable fault, and the Initiator's
 # first result window.
 STATION_CASES = [
@@ -248,16 +251,24 @@ class TwoStations(unittest.TestCase):
         needs_tshark(self)
 
     def run_pair(self, faults, seconds=2):
-        folder = tempfile.mkdtemp(prefix="dissector-stations-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        os.chmod(folder, 0o700)   # the runtime folder of the wire's socket
-        responder = Station(folder, "responder", "02:00:4C:50:02:01", responder_keys(seconds), faults)
-        time.sleep(1)
-        initiator = Station(folder, "initiator", "02:00:4C:50:01:01", initiator_keys(seconds), None)
-        (istatus, isaid), (rstatus, rsaid) = initiator.finish(), responder.finish()
-        i, r = snaps(os.path.join(initiator.home, "screens")), snaps(os.path.join(responder.home, "screens"))
-        print("\n".join(["initiator (status %d): %s" % (istatus, isaid.strip())] + i.get("done", [])[4:20]
-                        + ["responder (status %d): %s" % (rstatus, rsaid.strip())] + r.get("table", [])[4:20]))
+        # A run in which a station fell behind real time (its host did not
+        # run it) tells nothing of the frames: it is made again, three
+        # times at most, each printed.
+        for attempt in range(1, RUNS_IN_PACE + 1):
+            folder = tempfile.mkdtemp(prefix="dissector-stations-")
+            self.addCleanup(shutil.rmtree, folder, True)
+            os.chmod(folder, 0o700)   # the runtime folder of the wire's socket
+            responder = Station(folder, "responder", "02:00:4C:50:02:01", responder_keys(seconds), faults)
+            time.sleep(1)
+            initiator = Station(folder, "initiator", "02:00:4C:50:01:01", initiator_keys(seconds), None)
+            (istatus, isaid), (rstatus, rsaid) = initiator.finish(), responder.finish()
+            i, r = snaps(os.path.join(initiator.home, "screens")), snaps(os.path.join(responder.home, "screens"))
+            print("\n".join(["initiator (status %d): %s" % (istatus, isaid.strip())] + i.get("done", [])[4:20]
+                            + ["responder (status %d): %s" % (rstatus, rsaid.strip())] + r.get("table", [])[4:20]))
+            if "behind real time" not in isaid + rsaid or attempt == RUNS_IN_PACE:
+                break
+            print("run %d of %d: a station fell behind real time, so the pair runs again"
+                  % (attempt, RUNS_IN_PACE))
         # First: stations that kept pace, and ended by themselves.
         for who, status, said in (("initiator", istatus, isaid), ("responder", rstatus, rsaid)):
             self.assertEqual(status, 0, "the %s ended with %d: %s" % (who, status, said))
