@@ -39,14 +39,18 @@ def source(*parts):
 def chromium(*arguments):
     """Headless Chromium on a profile of its own; the sandbox is off only
     for root, where Chromium refuses to start with it."""
-    profile = tempfile.mkdtemp(prefix="report-test-chromium-")
+    # Its singleton socket lies in the profile, and a socket's path holds
+    # 107 bytes whatever TMPDIR is.
+    profile = tempfile.mkdtemp(prefix="report-test-chromium-", dir=lab_test.short_folder())
     try:
         argv = ["chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--hide-scrollbars", "--user-data-dir=" + profile]
         if os.geteuid() == 0:
             argv.append("--no-sandbox")
-        return subprocess.run(argv + list(arguments), capture_output=True, text=True, timeout=120)
+        # Its singleton socket goes to TMPDIR: a short one.
+        return subprocess.run(argv + list(arguments), capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, TMPDIR=lab_test.short_folder() or tempfile.gettempdir()))
     finally:
         shutil.rmtree(profile, True)
 
@@ -219,7 +223,8 @@ def namespaces_can_be_made():
 class TwoHostsReport(ReportCase):
     def test_the_two_host_lab_writes_a_page_of_both_stations_and_its_table(self):
         needs_chromium(self)
-        scratch = tempfile.mkdtemp(prefix="report-test-")
+        # The lab's TMPDIR: its switches' sockets lie in it.
+        scratch = tempfile.mkdtemp(prefix="report-test-", dir=lab_test.short_folder())
         self.addCleanup(shutil.rmtree, scratch, True)
         with open(source("examples", "lab-two-hosts.json"), encoding="utf-8") as f:
             description = json.load(f)

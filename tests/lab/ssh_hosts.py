@@ -74,7 +74,11 @@ class SshHosts:
         self.prefix = "parvossh-%d-" % os.getpid()
         self.namespaces = []
         self.hosts = []
-        self.scratch = tempfile.mkdtemp(prefix="parvossh-")
+        # Its sockets (ssh's master connections) lie in it, and user nobody
+        # must reach it: not under TMPDIR, which may be long, or lie in a
+        # checkout only its owner may enter.
+        self.scratch = tempfile.mkdtemp(prefix="parvossh-",
+                                        dir="/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None)
         try:
             self._make(count, path)
         except BaseException:

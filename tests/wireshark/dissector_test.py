@@ -27,6 +27,12 @@ RESPONDER = bytes.fromhex("02004C500201")
 BROADCAST = b"\xff" * 6
 
 
+def short_folder():
+    """/tmp where it can be used: a folder others may reach, whose paths
+    leave room for a socket's 107 bytes, whatever TMPDIR is."""
+    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
+
+
 def plugin():
     return os.path.join(ARGS.source, "wireshark", "parvo_on_network.lua")
 
@@ -169,16 +175,22 @@ class MadeFrames(unittest.TestCase):
     def test_it_runs_for_a_user_who_is_not_root(self):
         if os.geteuid() != 0:
             self.skipTest("the suite runs as a normal user already")
-        os.chmod(self.scratch, 0o755)
-        capture = os.path.join(self.scratch, "made.pcap")
+        # Its files in a folder nobody can reach: not under TMPDIR, which
+        # may lie in a checkout only its owner may enter.
+        scratch = tempfile.mkdtemp(prefix="dissector-nobody-", dir=short_folder())
+        self.addCleanup(shutil.rmtree, scratch, True)
+        os.chmod(scratch, 0o755)
+        capture = os.path.join(scratch, "made.pcap")
         write_pcap(capture, [frame for _, frame, _, _ in FRAMES[:3]])
         os.chmod(capture, 0o644)
-        copy = os.path.join(self.scratch, "parvo_on_network.lua")
+        copy = os.path.join(scratch, "parvo_on_network.lua")
         shutil.copy(plugin(), copy)
         os.chmod(copy, 0o644)
-        done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                               "env", "HOME=" + self.scratch, "tshark", "-X", "lua_script:" + copy,
-                               "-r", capture], capture_output=True, text=True, timeout=60)
+        nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        if subprocess.run(nobody + ["test", "-r", copy], capture_output=True).returncode != 0:
+            self.skipTest("user nobody cannot reach %s (a folder above it is closed to others)" % scratch)
+        done = subprocess.run(nobody + ["env", "HOME=" + scratch, "tshark", "-X", "lua_script:" + copy,
+                                        "-r", capture], capture_output=True, text=True, timeout=60)
         print(done.stdout + done.stderr)
         self.assertEqual(done.returncode, 0)
         self.assertEqual([line.split("Parvolin")[1].split(",")[0].split()[1:] for line in
@@ -255,7 +267,8 @@ class TwoStations(unittest.TestCase):
         # run it) tells nothing of the frames: it is made again, three
         # times at most, each printed.
         for attempt in range(1, RUNS_IN_PACE + 1):
-            folder = tempfile.mkdtemp(prefix="dissector-stations-")
+            # The wire's socket lies in it: a short folder.
+            folder = tempfile.mkdtemp(prefix="dissector-stations-", dir=short_folder())
             self.addCleanup(shutil.rmtree, folder, True)
             os.chmod(folder, 0o700)   # the runtime folder of the wire's socket
             responder = Station(folder, "responder", "02:00:4C:50:02:01", responder_keys(seconds), faults)
