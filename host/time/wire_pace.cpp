@@ -70,7 +70,12 @@ bool WirePace::SleepWatching(vpc::Nanoseconds span, int other) {
   machine_.WireDescriptors(fds);
   for (const int fd : fds) watched_.push_back(pollfd{fd, POLLIN, 0});
   if (other >= 0) watched_.push_back(pollfd{other, POLLIN, 0});
+  const std::chrono::nanoseconds due = host_.Now() + std::chrono::nanoseconds(span);
   host_.Watch(std::chrono::nanoseconds(span), watched_.data(), watched_.size());
+  // A frame that came during the sleep would have ended it: a stall after
+  // it counts from its end, or from when it should have ended at the
+  // latest (a wake-up that came late).
+  lastSeen_ = OnMachineScale(std::min(due, host_.Now()));
   looked_ = true;
   for (size_t i = 0; i < fds.size(); ++i) readable_ = readable_ || watched_[i].revents != 0;
   return other >= 0 && watched_.back().revents != 0;
@@ -127,8 +132,6 @@ vpc::Nanoseconds WirePace::Keep() {
     // to run before it sleeps again.
     SleepWatching(std::min(now, std::max(machine_.NextFrameOut(), host)) - host);
     host = HostNow();
-    // The sleep watched the wire: a stall after it counts from its end.
-    lastSeen_ = std::min(host, now);
     // The clock is where the host is now, or ahead of it.
     TakeWaitingFrames();
     machine_.SendFramesDue(host);

@@ -194,6 +194,54 @@ TEST_F(LiveWire, AWaitingProgramSleepsOnceUntilTheNextTick) {
   machine_->SetDriver(nullptr);
 }
 
+// The host's clock of the test, whose wake-ups from the long sleeps (a
+// waiting program's, until the next tick) come `late` after they were due,
+// as on a busy host; no frame ever comes.
+class LateWakes : public host::HostTime {
+ public:
+  explicit LateWakes(std::chrono::nanoseconds late) : late_(late) {}
+  std::chrono::nanoseconds Now() override { return now_; }
+  void Sleep(std::chrono::nanoseconds span) override { now_ += span; }
+  void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
+    now_ += span + (span > std::chrono::milliseconds(10) ? late_ : std::chrono::nanoseconds(0));
+    for (size_t i = 0; i < count; ++i) descriptors[i].revents = 0;
+  }
+
+ private:
+  std::chrono::nanoseconds late_;
+  std::chrono::nanoseconds now_{std::chrono::seconds(1)};
+};
+
+// A waiting program's sleep watches the wire: a frame that came during it
+// would have ended it. So a wake-up that comes late is a lag from when the
+// sleep should have ended, not from when it began: 7 ms late after a sleep
+// of a tick is a lag of 7 ms, which the ring holds, not of 62.
+TEST_F(LiveWire, AWakeUpThatComesLateIsALagFromWhenTheWatchedSleepWasToEnd) {
+  // The receive ring as the program sets it (46h-7Fh, empty): it holds
+  // 9.4 ms of the partner's frames.
+  Out8(0x01, 0x46);  // PSTART
+  Out8(0x02, 0x80);  // PSTOP
+  Out8(0x03, 0x46);  // BNRY
+  Out8(0x00, 0x61);  // page 1, stopped
+  Out8(0x07, 0x47);  // CURR
+  Out8(0x00, 0x21);
+  GoLive();
+  LateWakes host(std::chrono::milliseconds(7));
+  host::ScreenDumpFile dumps(folder_ + "/screens.txt");
+  host::ScriptedDriver driver(*machine_, host::ParseKeyScript("wait:60", "k"),
+                              host::ScriptedDriver::Position{}, dumps, host);
+  machine_->SetDriver(&driver);
+  Work(64);
+  const vpc::Nanoseconds start = machine_->GetClock().Now();
+  while (machine_->GetClock().Now() < start + 550 * vpc::kMillisecond) (void)platform::TickCount16();
+  const vpc::PaceRecord& pace = machine_->Pace();
+  std::printf("largest lag %.1f ms, %.1f ms given up\n", pace.largestLag / 1e6, pace.givenUp / 1e6);
+  EXPECT_GT(pace.largestLag, 6 * vpc::kMillisecond);
+  EXPECT_LE(pace.largestLag, 8 * vpc::kMillisecond);
+  EXPECT_FALSE(pace.FellBehind());
+  machine_->SetDriver(nullptr);
+}
+
 // A frame that has left the board when another program takes the machine
 // (or the run ends) goes to the wire at the end of its transmission, as
 // every frame does: not before, and not only when the machine comes back
