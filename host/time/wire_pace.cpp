@@ -72,12 +72,18 @@ bool WirePace::SleepWatching(vpc::Nanoseconds span, int other) {
   if (other >= 0) watched_.push_back(pollfd{other, POLLIN, 0});
   const std::chrono::nanoseconds due = host_.Now() + std::chrono::nanoseconds(span);
   host_.Watch(std::chrono::nanoseconds(span), watched_.data(), watched_.size());
-  // A frame that came during the sleep would have ended it: a stall after
-  // it counts from its end, or from when it should have ended at the
-  // latest (a wake-up that came late).
-  lastSeen_ = OnMachineScale(std::min(due, host_.Now()));
   looked_ = true;
-  for (size_t i = 0; i < fds.size(); ++i) readable_ = readable_ || watched_[i].revents != 0;
+  bool frame = false;
+  for (size_t i = 0; i < fds.size(); ++i) frame = frame || watched_[i].revents != 0;
+  if (!frame) {
+    // No frame came while it slept (one would have ended the sleep, and
+    // still wait): a stall counts from when the sleep was due to end at the
+    // latest, not from before it (a waiting station sleeps a tick at a
+    // time). After a frame the stall may have begun at any time in the
+    // sleep: the lag still counts from before it.
+    lastSeen_ = std::max(lastSeen_, OnMachineScale(std::min(due, host_.Now())));
+  }
+  readable_ = readable_ || frame;
   return other >= 0 && watched_.back().revents != 0;
 }
 
@@ -132,6 +138,8 @@ vpc::Nanoseconds WirePace::Keep() {
     // to run before it sleeps again.
     SleepWatching(std::min(now, std::max(machine_.NextFrameOut(), host)) - host);
     host = HostNow();
+    // The sleep watched the wire: a stall after it counts from its end.
+    lastSeen_ = std::min(host, now);
     // The clock is where the host is now, or ahead of it.
     TakeWaitingFrames();
     machine_.SendFramesDue(host);

@@ -93,13 +93,12 @@ class WirePace {
   vpc::Machine& machine_;
   HostTime& host_;
   std::chrono::nanoseconds origin_{0};  // host time of virtual time 0
-  // The host's time (on the machine's scale) when the machine was last
-  // known to be running or watching its wires: where Keep found it running,
-  // or where a watched sleep ended (when it was due to end, if it ended
-  // later). A lag is measured from there: a stall while the machine was
-  // ahead kept the segment's frames waiting all that time, not only for
-  // the lag given up; a sleep that watched the wires would have ended at
-  // the first frame.
+  // The host's time (on the machine's scale) when Keep last found the
+  // machine running, before any sleep, or when a sleep that saw no frame
+  // was due to end (a frame would have ended it sooner). A lag is measured
+  // from there: a stall that came during a sleep a frame ended, or while
+  // the machine was ahead, kept the segment's frames waiting all that time,
+  // not only for the lag given up.
   vpc::Nanoseconds lastSeen_ = 0;
   std::chrono::nanoseconds lastGlance_{0};  // host time the wires were last watched
   bool looked_ = false;  // they were watched since lastGlance_ was taken
