@@ -156,61 +156,53 @@ TEST_P(DriverClock, BehindTheHostIsNotPushedAheadWhileTheProgramWorks) {
 }
 
 // The host's clock of the test: it moves only by the sleeps, each of which
-// it counts, and no frame ever comes.
+// it counts, and no frame ever comes. With `late`, a wake-up from a long
+// sleep (a waiting program's, until the next tick) comes that long after it
+// was due, as on a busy host.
 class CountingSleeps : public host::HostTime {
  public:
+  explicit CountingSleeps(std::chrono::nanoseconds late = std::chrono::nanoseconds(0)) : late_(late) {}
   std::chrono::nanoseconds Now() override { return now_; }
   void Sleep(std::chrono::nanoseconds span) override {
     now_ += span;
     ++sleeps;
   }
   void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
-    now_ += span;
+    now_ += span + (span > std::chrono::milliseconds(10) ? late_ : std::chrono::nanoseconds(0));
     ++sleeps;
     for (size_t i = 0; i < count; ++i) descriptors[i].revents = 0;
   }
   int sleeps = 0;
 
  private:
+  std::chrono::nanoseconds late_;
   std::chrono::nanoseconds now_{std::chrono::seconds(1)};
 };
+
+// A program on the live wire that waits 550 ms on the tick count, driven by
+// a key script on the host clock `host`.
+void WaitOnTheTicks(vpc::Machine& machine, const std::string& folder, host::HostTime& host) {
+  host::ScreenDumpFile dumps(folder + "/screens.txt");
+  host::ScriptedDriver driver(machine, host::ParseKeyScript("wait:60", "k"),
+                              host::ScriptedDriver::Position{}, dumps, host);
+  machine.SetDriver(&driver);
+  for (int i = 0; i < 64; ++i) (void)platform::GetPortIo().In8(0x61);
+  const vpc::Nanoseconds start = machine.GetClock().Now();
+  while (machine.GetClock().Now() < start + 550 * vpc::kMillisecond) (void)platform::TickCount16();
+  machine.SetDriver(nullptr);
+}
 
 // A program waiting on the tick count with nothing else due sleeps once a
 // tick (55 ms), not once every step of a millisecond or a poll interval.
 TEST_F(LiveWire, AWaitingProgramSleepsOnceUntilTheNextTick) {
   GoLive();
   CountingSleeps host;
-  host::ScreenDumpFile dumps(folder_ + "/screens.txt");
-  host::ScriptedDriver driver(*machine_, host::ParseKeyScript("wait:60", "k"),
-                              host::ScriptedDriver::Position{}, dumps, host);
-  machine_->SetDriver(&driver);
-  Work(64);
-  const vpc::Nanoseconds start = machine_->GetClock().Now();
-  while (machine_->GetClock().Now() < start + 550 * vpc::kMillisecond) (void)platform::TickCount16();
+  WaitOnTheTicks(*machine_, folder_, host);
   std::printf("%d sleeps in 550 ms of waiting\n", host.sleeps);
   // About one a tick (ten ticks, and a few where the clock is caught up);
   // steps of the lead would be 550 sleeps.
   EXPECT_LE(host.sleeps, 20);
-  machine_->SetDriver(nullptr);
 }
-
-// The host's clock of the test, whose wake-ups from the long sleeps (a
-// waiting program's, until the next tick) come `late` after they were due,
-// as on a busy host; no frame ever comes.
-class LateWakes : public host::HostTime {
- public:
-  explicit LateWakes(std::chrono::nanoseconds late) : late_(late) {}
-  std::chrono::nanoseconds Now() override { return now_; }
-  void Sleep(std::chrono::nanoseconds span) override { now_ += span; }
-  void Watch(std::chrono::nanoseconds span, pollfd* descriptors, size_t count) override {
-    now_ += span + (span > std::chrono::milliseconds(10) ? late_ : std::chrono::nanoseconds(0));
-    for (size_t i = 0; i < count; ++i) descriptors[i].revents = 0;
-  }
-
- private:
-  std::chrono::nanoseconds late_;
-  std::chrono::nanoseconds now_{std::chrono::seconds(1)};
-};
 
 // A waiting program's sleep watches the wire: a frame that came during it
 // would have ended it. So a wake-up that comes late is a lag from when the
@@ -226,20 +218,13 @@ TEST_F(LiveWire, AWakeUpThatComesLateIsALagFromWhenTheWatchedSleepWasToEnd) {
   Out8(0x07, 0x47);  // CURR
   Out8(0x00, 0x21);
   GoLive();
-  LateWakes host(std::chrono::milliseconds(7));
-  host::ScreenDumpFile dumps(folder_ + "/screens.txt");
-  host::ScriptedDriver driver(*machine_, host::ParseKeyScript("wait:60", "k"),
-                              host::ScriptedDriver::Position{}, dumps, host);
-  machine_->SetDriver(&driver);
-  Work(64);
-  const vpc::Nanoseconds start = machine_->GetClock().Now();
-  while (machine_->GetClock().Now() < start + 550 * vpc::kMillisecond) (void)platform::TickCount16();
+  CountingSleeps host(std::chrono::milliseconds(7));
+  WaitOnTheTicks(*machine_, folder_, host);
   const vpc::PaceRecord& pace = machine_->Pace();
   std::printf("largest lag %.1f ms, %.1f ms given up\n", pace.largestLag / 1e6, pace.givenUp / 1e6);
   EXPECT_GT(pace.largestLag, 6 * vpc::kMillisecond);
   EXPECT_LE(pace.largestLag, 8 * vpc::kMillisecond);
   EXPECT_FALSE(pace.FellBehind());
-  machine_->SetDriver(nullptr);
 }
 
 // A frame that has left the board when another program takes the machine
