@@ -11,7 +11,6 @@ namespaces), so that CTest reports the group as skipped with the reason.
 The stations run in real time: each test checks that every station kept
 pace before it looks at a count, and prints what both sides saw.
 """
-import argparse
 import glob
 import json
 import os
@@ -25,6 +24,10 @@ import tempfile
 import time
 import types
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import test_groups  # noqa: E402
+from test_groups import short_folder  # noqa: E402
 
 ARGS = None
 
@@ -65,10 +68,6 @@ LOSS_LAB = {"seconds": 3, "hosts": [
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
-def short_folder():
-    """Where the scratch folders go: the lab's sockets (its switches') lie
-    in them, and a socket's path holds 107 bytes whatever TMPDIR is."""
-    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
 
 
 # How many times a lab is run at most for one in which every station kept
@@ -796,22 +795,8 @@ GROUPS = {"descriptions": Descriptions, "description_files": DescriptionFiles, "
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("group", nargs="?", choices=sorted(GROUPS))
-    ARGS, rest = parser.parse_known_args()
-    loader = unittest.TestLoader()
-    chosen = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
-    cases = [c for group in chosen for c in (group if isinstance(group, tuple) else (group,))]
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in cases)
-    outcome = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun and len(outcome.skipped) == outcome.testsRun:
-        return 77
-    return 0
-
+    ARGS = test_groups.parse_arguments(GROUPS)
+    return test_groups.run_groups(GROUPS, ARGS.group)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -10,7 +10,6 @@ GROUP: page (a report of results made up here, no stations), two_hosts
 (the two-host example lab, in real time, run alone like the other lab
 tests: first it checks that both stations kept pace).
 """
-import argparse
 import html.parser
 import json
 import os
@@ -22,6 +21,10 @@ import sys
 import tempfile
 import types
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import test_groups  # noqa: E402
+from test_groups import short_folder  # noqa: E402
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -41,7 +44,7 @@ def chromium(*arguments):
     for root, where Chromium refuses to start with it."""
     # Its singleton socket lies in the profile, and a socket's path holds
     # 107 bytes whatever TMPDIR is.
-    profile = tempfile.mkdtemp(prefix="report-test-chromium-", dir=lab_test.short_folder())
+    profile = tempfile.mkdtemp(prefix="report-test-chromium-", dir=short_folder())
     try:
         argv = ["chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -50,7 +53,7 @@ def chromium(*arguments):
             argv.append("--no-sandbox")
         # Its singleton socket goes to TMPDIR: a short one.
         return subprocess.run(argv + list(arguments), capture_output=True, text=True, timeout=120,
-                              env=dict(os.environ, TMPDIR=lab_test.short_folder() or tempfile.gettempdir()))
+                              env=dict(os.environ, TMPDIR=short_folder() or tempfile.gettempdir()))
     finally:
         shutil.rmtree(profile, True)
 
@@ -210,21 +213,11 @@ class MadeUpReport(ReportCase):
         self.assertIn("no rate", plot)
 
 
-def namespaces_can_be_made():
-    if os.geteuid() != 0:
-        return False
-    name = "parvolab-probe-%d" % os.getpid()
-    if subprocess.run(["ip", "netns", "add", name], capture_output=True).returncode != 0:
-        return False
-    subprocess.run(["ip", "netns", "delete", name])
-    return True
-
-
 class TwoHostsReport(ReportCase):
     def test_the_two_host_lab_writes_a_page_of_both_stations_and_its_table(self):
         needs_chromium(self)
         # The lab's TMPDIR: its switches' sockets lie in it.
-        scratch = tempfile.mkdtemp(prefix="report-test-", dir=lab_test.short_folder())
+        scratch = tempfile.mkdtemp(prefix="report-test-", dir=short_folder())
         self.addCleanup(shutil.rmtree, scratch, True)
         with open(source("examples", "lab-two-hosts.json"), encoding="utf-8") as f:
             description = json.load(f)
@@ -234,7 +227,7 @@ class TwoHostsReport(ReportCase):
             json.dump(description, f)
         folder, results_file = os.path.join(scratch, "report"), os.path.join(scratch, "results.json")
         argv = [source("scripts", "lab"), "--bin", ARGS.bin, "--results", results_file,
-                "--report", folder] + ([] if namespaces_can_be_made() else ["--no-namespaces"])
+                "--report", folder] + ([] if lab_test.namespaces_can_be_made() is None else ["--no-namespaces"])
         # A run in which a station fell behind real time is made again (see
         # Lab.run_in_pace).
         for attempt in range(1, lab_test.RUNS_IN_PACE + 1):
@@ -271,22 +264,8 @@ GROUPS = {"page": MadeUpReport, "two_hosts": TwoHostsReport}
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("group", nargs="?", choices=sorted(GROUPS))
-    ARGS, _ = parser.parse_known_args()
-    ARGS.bin = os.path.abspath(ARGS.bin)
-    chosen = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
-    loader = unittest.TestLoader()
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in chosen)
-    outcome = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun and len(outcome.skipped) == outcome.testsRun:
-        return 77
-    return 0
-
+    ARGS = test_groups.parse_arguments(GROUPS)
+    return test_groups.run_groups(GROUPS, ARGS.group)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -17,8 +17,12 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import test_groups  # noqa: E402
 
 SUBNET = "10.78.0"
 RUNNER_ADDRESS = SUBNET + ".1"
@@ -77,8 +81,7 @@ class SshHosts:
         # Its sockets (ssh's master connections) lie in it, and user nobody
         # must reach it: not under TMPDIR, which may be long, or lie in a
         # checkout only its owner may enter.
-        self.scratch = tempfile.mkdtemp(prefix="parvossh-",
-                                        dir="/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None)
+        self.scratch = tempfile.mkdtemp(prefix="parvossh-", dir=test_groups.short_folder())
         try:
             self._make(count, path)
         except BaseException:

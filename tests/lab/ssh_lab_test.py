@@ -11,7 +11,6 @@ so that CTest reports the group as skipped with the reason. The stations
 run in real time: each test checks that every station kept pace before it
 looks at a count, and prints what both sides saw.
 """
-import argparse
 import copy
 import json
 import os
@@ -20,6 +19,9 @@ import subprocess
 import sys
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import test_groups  # noqa: E402
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -330,22 +332,9 @@ GROUPS = {"ssh_pairs": SshPairs, "ssh_refused": SshRefused, "ssh_interrupted": S
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("group", nargs="?", choices=sorted(GROUPS))
-    ARGS = parser.parse_args()
+    ARGS = test_groups.parse_arguments(GROUPS)
     lab_test.ARGS = ARGS
-    loader = unittest.TestLoader()
-    groups = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(g) for g in groups)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    if result.testsRun and len(result.skipped) == result.testsRun:
-        return 77
-    return 0
-
+    return test_groups.run_groups(GROUPS, ARGS.group)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -11,7 +11,6 @@ GROUP: frames (no stations), stations (two stations in real time, run alone
 like the other station tests). Each station test checks that both stations
 kept pace before it looks at a count, and prints what both sides saw.
 """
-import argparse
 import os
 import shutil
 import struct
@@ -21,16 +20,14 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import test_groups  # noqa: E402
+from test_groups import short_folder  # noqa: E402
+
 ARGS = None
 INITIATOR = bytes.fromhex("02004C500101")
 RESPONDER = bytes.fromhex("02004C500201")
 BROADCAST = b"\xff" * 6
-
-
-def short_folder():
-    """/tmp where it can be used: a folder others may reach, whose paths
-    leave room for a socket's 107 bytes, whatever TMPDIR is."""
-    return "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else None
 
 
 def plugin():
@@ -346,21 +343,8 @@ GROUPS = {"frames": MadeFrames, "stations": TwoStations}
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("group", nargs="?", choices=sorted(GROUPS))
-    ARGS, _ = parser.parse_known_args()
-    chosen = [GROUPS[ARGS.group]] if ARGS.group else list(GROUPS.values())
-    loader = unittest.TestLoader()
-    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in chosen)
-    outcome = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    if not outcome.wasSuccessful():
-        return 1
-    if outcome.testsRun and len(outcome.skipped) == outcome.testsRun:
-        return 77
-    return 0
-
+    ARGS = test_groups.parse_arguments(GROUPS)
+    return test_groups.run_groups(GROUPS, ARGS.group)
 
 if __name__ == "__main__":
     sys.exit(main())
