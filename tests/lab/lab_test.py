@@ -798,5 +798,6 @@ def main():
     ARGS = test_groups.parse_arguments(GROUPS)
     return test_groups.run_groups(GROUPS, ARGS.group)
 
+
 if __name__ == "__main__":
     sys.exit(main())

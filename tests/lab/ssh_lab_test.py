@@ -336,5 +336,6 @@ def main():
     lab_test.ARGS = ARGS
     return test_groups.run_groups(GROUPS, ARGS.group)
 
+
 if __name__ == "__main__":
     sys.exit(main())
